@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "astro/extended.h"
+#include "text/number_format.h"
+
+namespace orbelia {
+
+// "34° 36.1980' S": whole degrees, minutes with four decimals, hemisphere.
+void AppendDegreesMinutes(std::string& out, bool isLatitude, Extended v, const NumberFormat& nf);
+std::string FormatDegreesMinutes(bool isLatitude, Extended v, const NumberFormat& nf);
+
+// The picture patterns "0.0" and "0.0###".
+void AppendOneDecimal(std::string& out, Extended v, const NumberFormat& nf);
+std::string FormatOneDecimal(Extended v, const NumberFormat& nf);
+std::string FormatUpToFourDecimals(Extended v, const NumberFormat& nf);
+
+// Makes the point and the comma both read as the locale's decimal mark.
+std::string NormalizeDecimalSeparator(std::string_view text, const NumberFormat& nf);
+
+// Coordinate kinds for ParseCoordinate.
+inline constexpr int kKindLatitude = -1;
+inline constexpr int kKindLongitude = 1;
+
+// Reads a typed coordinate (decimal degrees, or degrees minutes seconds, with
+// an optional hemisphere letter N S E W O). On success writes the folded
+// value with up to four decimals to result and returns true; on failure
+// clears result and returns false.
+bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, std::string& result);
+
+// Every occurrence of from replaced by to, left to right, no overlaps.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace orbelia
