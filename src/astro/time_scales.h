@@ -14,6 +14,10 @@ double JulianDate(TDateTime t);
 // Greenwich sidereal time as a fraction of 24 hours, normally in [0, 1].
 double GreenwichSiderealTime(TDateTime t);
 
+// Sidereal hours brought into range by whole days: 24 is subtracted while
+// s > 24 and added while s < -1e-15, so the result lies in [-1e-15, 24].
+double ReduceSiderealHours(double s);
+
 // Longitude where a body of right ascension raHours stands overhead at t:
 // degrees, east positive, (-180, 180].
 Extended SubPointLongitude(Extended raHours, TDateTime t);

@@ -1,1 +1,244 @@
-// placeholder
+#include "cli/ephemeris.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "astro/terminator.h"
+#include "text/number_text.h"
+#include "time/convert_error.h"
+
+namespace orbelia {
+namespace {
+
+// Shortest text that reads back as the same double.
+void AppendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, result.ptr);
+}
+
+// A JSON string; bytes that are not valid UTF-8 become U+FFFD.
+void AppendJsonString(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (c == '"' || c == '\\') {
+        out.push_back('\\');
+        out.push_back(static_cast<char>(c));
+      } else if (c < 0x20 || c == 0x7f) {
+        out += "\\u00";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+      } else {
+        out.push_back(static_cast<char>(c));
+      }
+      ++i;
+      continue;
+    }
+    // Length and lowest value of a well-formed sequence that starts with c.
+    std::size_t len = 0;
+    std::uint32_t min = 0;
+    std::uint32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) { len = 2; min = 0x80; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { len = 3; min = 0x800; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { len = 4; min = 0x10000; cp = c & 0x07; }
+    bool ok = len != 0 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      ok = (cc & 0xC0) == 0x80;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (ok) {
+      out.append(s.substr(i, len));
+      i += len;
+    } else {
+      out += "\\ufffd";
+      ++i;
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendKey(std::string& out, const char* key) {
+  out.push_back('"');
+  out += key;
+  out += "\":";
+}
+
+void AppendField(std::string& out, const char* key, double v, bool comma = true) {
+  AppendKey(out, key);
+  AppendNumber(out, v);
+  if (comma) out.push_back(',');
+}
+
+// Illuminated fraction of the disc, from the phase value.
+double IlluminatedFraction(double phase) { return phase <= 0.5 ? 2 * phase : std::fabs(2 * phase - 2); }
+
+struct TextRow {
+  const char* caption;
+  Readout readout;
+};
+constexpr std::array<TextRow, kReadoutCount> kTextRows = {{
+    {"Local Time:", LocalLabel},   {"GMT Time:", GmtLabel},         {"GST Time:", GstLabel},
+    {"Julian Date:", JdLabel},     {"Sun Lat:", SunLatLabel},       {"Sun Lon:", SunLonLabel},
+    {"Sun RA:", SunRALabel},       {"Sun Dec:", SunDeclinLabel},    {"Sun EOT:", SunEotLabel},
+    {"Moon Lat:", MoonLatLabel},   {"Moon Lon:", MoonLonLabel},     {"Moon RA:", MoonRALabel},
+    {"Moon Dec:", MoonDeclinLabel}, {"Moon Dist:", MoonDistLabel},
+}};
+constexpr std::size_t kCaptionWidth = 14;
+
+void AppendCaption(std::string& out, std::string_view caption) {
+  out += caption;
+  out.append(kCaptionWidth - caption.size(), ' ');
+}
+
+}  // namespace
+
+void AppendEphemerisJson(std::string& out, const Observation& obs, bool withTerminator) {
+  out += "{\"utc\":";
+  AppendJsonString(out, FormatIsoUtc(obs.utc));
+  out.push_back(',');
+  AppendField(out, "julian_date", obs.julianDate);
+  AppendField(out, "gst_hours", obs.gst * 24);
+  out += "\"sun\":{";
+  AppendField(out, "ra_hours", static_cast<double>(obs.sunRaHours));
+  AppendField(out, "dec_deg", static_cast<double>(obs.sunDecDeg));
+  AppendField(out, "eot_min", static_cast<double>(obs.sunEotMin));
+  AppendField(out, "lat_deg", static_cast<double>(obs.sunDecDeg));
+  AppendField(out, "lon_deg", static_cast<double>(obs.sunLonDeg), false);
+  out += "},\"moon\":{";
+  AppendField(out, "ra_hours", static_cast<double>(obs.moonRaHours));
+  AppendField(out, "dec_deg", static_cast<double>(obs.moonDecDeg));
+  AppendField(out, "parallax_arcmin", static_cast<double>(obs.moonParallaxArcmin));
+  AppendField(out, "distance_km", static_cast<double>(obs.moonDistanceKm));
+  AppendField(out, "lat_deg", static_cast<double>(obs.moonDecDeg));
+  AppendField(out, "lon_deg", static_cast<double>(obs.moonLonDeg), false);
+  out += "},";
+  AppendField(out, "phase", obs.phase);
+  AppendKey(out, "phase_name");
+  AppendJsonString(out, PhaseName(obs.phase));
+  out += ",\"readouts\":{";
+  for (int i = 0; i < kReadoutCount; ++i) {
+    if (i > 0) out.push_back(',');
+    AppendKey(out, kReadoutNames[static_cast<std::size_t>(i)]);
+    AppendJsonString(out, obs.readouts[static_cast<std::size_t>(i)]);
+  }
+  out.push_back('}');
+  if (withTerminator) {
+    out += ",\"terminator\":[";
+    for (std::size_t i = 0; i < obs.terminator.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      out.push_back('[');
+      AppendNumber(out, obs.terminator[i].Lat);
+      out.push_back(',');
+      AppendNumber(out, obs.terminator[i].Lon);
+      out.push_back(']');
+    }
+    out.push_back(']');
+  }
+  out.push_back('}');
+}
+
+void AppendErrorJson(std::string& out, std::string_view input, std::string_view message) {
+  out += "{\"input\":";
+  AppendJsonString(out, input);
+  out += ",\"error\":";
+  AppendJsonString(out, message);
+  out.push_back('}');
+}
+
+void AppendEphemerisText(std::string& out, const Observation& obs, bool withTerminator, const NumberFormat& nf) {
+  for (const TextRow& row : kTextRows) {
+    AppendCaption(out, row.caption);
+    out += obs.readouts[row.readout];
+    out.push_back('\n');
+  }
+  AppendCaption(out, "Moon Phase:");
+  out += PhaseName(obs.phase);
+  out += " (";
+  AppendFixed(out, IlluminatedFraction(obs.phase) * 100, 1, nf);
+  out += "% lit)\n";
+  if (withTerminator) {
+    out += "Terminator (lat, lon):\n";
+    for (const TCoord& p : obs.terminator) {
+      out += "  ";
+      AppendFixed(out, p.Lat, 4, nf);
+      out += "  ";
+      AppendFixed(out, p.Lon, 4, nf);
+      out.push_back('\n');
+    }
+  }
+}
+
+int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream& out, const Clock& clock,
+                 const NumberFormat& nf) {
+  Observation obs;
+  std::string buffer;
+  int status = 0;
+  bool first = true;
+
+  const auto emit = [&](const ObservationState& state) {
+    Observe(state, nf, obs);
+    if (options.json) {
+      AppendEphemerisJson(buffer, obs, options.terminator);
+    } else {
+      if (!first) buffer.push_back('\n');
+      AppendEphemerisText(buffer, obs, options.terminator, nf);
+    }
+  };
+  const auto process = [&](std::string_view text) {
+    buffer.clear();
+    try {
+      std::string_view trimmed = text;
+      while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t')) trimmed.remove_prefix(1);
+      while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.remove_suffix(1);
+      ObservationState state = StateOfInstant(ParseIsoInstant(trimmed), options.reading, clock);
+      state.degreeMinutes = options.degreeMinutes;
+      state.terminator = options.terminator;
+      emit(state);
+    } catch (const std::runtime_error& e) {  // InputError or ConvertError
+      buffer.clear();
+      if (options.json) {
+        AppendErrorJson(buffer, text, e.what());
+      } else {
+        if (!first) buffer.push_back('\n');
+        buffer += "error: ";
+        buffer += e.what();
+      }
+      status = 1;
+    }
+    if (options.json || buffer.back() != '\n') buffer.push_back('\n');
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    first = false;
+  };
+
+  for (const std::string& text : options.instants) process(text);
+  if (options.readStdin) {
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      process(line);
+    }
+  }
+  if (options.instants.empty() && !options.readStdin) {
+    buffer.clear();
+    ObservationState state = StateOfNow(options.reading, clock);
+    state.degreeMinutes = options.degreeMinutes;
+    state.terminator = options.terminator;
+    emit(state);
+    if (options.json) buffer.push_back('\n');
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  }
+  out.flush();
+  return status;
+}
+
+}  // namespace orbelia

@@ -1,1 +1,168 @@
-// placeholder
+#include "cli/instant.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "text/angle_text.h"
+#include "text/number_text.h"
+#include "time/convert_error.h"
+
+namespace orbelia {
+namespace {
+
+constexpr const char* kInstantForm = "YYYY-MM-DDThh:mm:ss[.fff][Z|+hh:mm]";
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  bool atEnd() const { return pos_ == text_.size(); }
+  char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+  bool accept(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+  // Exactly n digits.
+  bool digits(int n, int& value) {
+    value = 0;
+    for (int i = 0; i < n; ++i) {
+      const char c = peek();
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+      ++pos_;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+[[noreturn]] void Fail(std::string_view text, const std::string& why) {
+  throw InputError("'" + std::string(text) + "' " + why);
+}
+
+}  // namespace
+
+IsoInstant ParseIsoInstant(std::string_view text) {
+  Reader r(text);
+  DateTimeFields f;
+  const bool shapeOk = r.digits(4, f.year) && r.accept('-') && r.digits(2, f.month) && r.accept('-') &&
+                       r.digits(2, f.day) && (r.accept('T') || r.accept('t') || r.accept(' ')) &&
+                       r.digits(2, f.hour) && r.accept(':') && r.digits(2, f.minute) && r.accept(':') &&
+                       r.digits(2, f.second);
+  if (!shapeOk) Fail(text, std::string("is not an instant of the form ") + kInstantForm);
+
+  // The fraction of the second, rounded to the millisecond (ties to even).
+  std::int64_t fractionUnits = 0;
+  std::int64_t fractionScale = 1;
+  if (r.accept('.') || r.accept(',')) {
+    int digitsRead = 0;
+    while (r.peek() >= '0' && r.peek() <= '9') {
+      if (digitsRead < 15) {
+        fractionUnits = fractionUnits * 10 + (r.peek() - '0');
+        fractionScale *= 10;
+      }
+      ++digitsRead;
+      r.accept(r.peek());
+    }
+    if (digitsRead == 0) Fail(text, "has a decimal mark without digits");
+  }
+  const std::int64_t fractionMs = static_cast<std::int64_t>(
+      std::nearbyint(static_cast<long double>(fractionUnits) * 1000.0L / static_cast<long double>(fractionScale)));
+
+  IsoInstant instant;
+  if (r.accept('Z') || r.accept('z')) {
+    instant.exact = true;
+  } else if (r.peek() == '+' || r.peek() == '-') {
+    const int sign = r.peek() == '-' ? -1 : 1;
+    r.accept(r.peek());
+    int hours = 0;
+    int minutes = 0;
+    if (!r.digits(2, hours)) Fail(text, "has an offset that is not +hh:mm");
+    if (!r.atEnd()) {
+      r.accept(':');
+      if (!r.digits(2, minutes)) Fail(text, "has an offset that is not +hh:mm");
+    }
+    if (hours > 23 || minutes > 59) Fail(text, "has an offset out of range");
+    instant.exact = true;
+    instant.offsetMin = sign * (hours * 60 + minutes);
+  }
+  if (!r.atEnd()) Fail(text, std::string("is not an instant of the form ") + kInstantForm);
+
+  if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) ||
+      f.hour > 23 || f.minute > 59 || f.second > 59) {
+    Fail(text, "is not a valid date and time (years 1 to 9999)");
+  }
+  instant.wallMs = MsTimeLineOf(f) + fractionMs;
+  if (!InCalendar(instant.wallMs)) Fail(text, "lies outside the years 1 to 9999");
+  return instant;
+}
+
+std::string FormatIsoUtc(TDateTime utc) {
+  const DateTimeFields f = SplitDateTime(utc);
+  char buf[40];
+  const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", f.year, f.month, f.day,
+                              f.hour, f.minute, f.second, f.millisecond);
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
+ObservationState StateOfInstant(const IsoInstant& instant, const ReadingMode& reading, const Clock& clock) {
+  ObservationState state;
+  if (instant.exact) {
+    const std::int64_t utcMs = instant.wallMs - std::int64_t{instant.offsetMin} * 60'000;
+    if (!InCalendar(utcMs)) throw InputError("the instant lies outside the years 1 to 9999 in UTC");
+    state.mode = TimeMode::Gmt;
+    state.curTime = FromMsTimeLine(utcMs);
+  } else {
+    state.mode = reading.mode;
+    state.userTimezone = reading.zoneMin;
+    state.curTime = FromMsTimeLine(instant.wallMs);
+    if (reading.mode == TimeMode::Local) state.localOffset = clock.zoneOffsetAt(state.curTime);
+  }
+  // The conversion to UTC must stay in the calendar as well.
+  try {
+    (void)ObservationUtc(state);
+  } catch (const ConvertError&) {
+    throw InputError("the instant lies outside the years 1 to 9999 in UTC");
+  }
+  return state;
+}
+
+ObservationState StateOfNow(const ReadingMode& reading, const Clock& clock) {
+  const std::int64_t utcMs = ToMsTimeLine(clock.utcNow());
+  ObservationState state;
+  state.mode = reading.mode;
+  state.userTimezone = reading.zoneMin;
+  switch (reading.mode) {
+    case TimeMode::Gmt:
+      state.curTime = FromMsTimeLine(utcMs);
+      break;
+    case TimeMode::User:
+      state.curTime = FromMsTimeLine(utcMs + std::int64_t{reading.zoneMin} * 60'000);
+      break;
+    case TimeMode::Local:
+      // The offset of the instant itself, so that an hour that occurs twice
+      // is read the way the clock meant it.
+      state.localOffset = clock.offsetAtUtc(utcMs);
+      state.curTime = FromMsTimeLine(utcMs + std::int64_t{state.localOffset} * 60'000);
+      break;
+  }
+  return state;
+}
+
+std::int32_t ParseZoneHours(std::string_view text) {
+  const NumberFormat nf = PointFormat();
+  Extended hours = 0;
+  try {
+    hours = StrToFloat(NormalizeDecimalSeparator(text, nf), nf);
+  } catch (const ConvertError&) {
+    throw InputError("'" + std::string(text) + "' is not a number of hours");
+  }
+  if (!(std::fabs(hours) <= 24)) throw InputError("'" + std::string(text) + "' lies outside -24 to 24 hours");
+  return static_cast<std::int32_t>(std::nearbyint(hours * 60));
+}
+
+}  // namespace orbelia

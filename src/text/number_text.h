@@ -10,7 +10,10 @@ namespace orbelia {
 
 // "%0.Nf": fixed point with `decimals` decimals, the locale's decimal
 // separator, no thousands separator, a leading "-" for negative values;
-// with 0 decimals no separator. Appends to out.
+// with 0 decimals no separator. The value is first taken to 18 significant
+// digits, which are then rounded half away from zero. decimals is clamped to
+// 0..18; NaN and infinities print as NAN, INF and -INF. Appends to out
+// without allocating when out has the capacity.
 void AppendFixed(std::string& out, Extended v, int decimals, const NumberFormat& nf);
 std::string FormatFixed(Extended v, int decimals, const NumberFormat& nf);
 
