@@ -64,7 +64,9 @@ TEST(SunPosition, EquationOfTimeContinuousAcrossMarchEquinox) {
     sawEarlyHours |= ra < 0.01L;
     // About -7.4 min, changing by well under a second per 10 minutes.
     EXPECT_NEAR(static_cast<double>(eot), -7.43, 0.05);
-    if (i > 0) EXPECT_NEAR(static_cast<double>(eot), previousEot, 0.005);
+    if (i > 0) {
+      EXPECT_NEAR(static_cast<double>(eot), previousEot, 0.005);
+    }
     previousEot = static_cast<double>(eot);
   }
   EXPECT_TRUE(sawLateHours);
