@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "astro/time_scales.h"
+#include "astro/trig.h"
 
 namespace orbelia {
 namespace {
@@ -163,27 +164,46 @@ constexpr Term kParallaxTerms[] = {
 };
 static_assert(std::size(kParallaxTerms) == 26);
 
-// The four arguments in radians, indexed by Arg, and the powers of E.
+constexpr int kMaxMultiple = 4;
+
+// The four arguments in radians, indexed by Arg; the sine and cosine of each
+// whole multiple of them that a term uses; and the powers of E.
 struct Arguments {
   Extended radians[4];
+  // phasors[arg][m] = (cos, sin) of m x radians[arg], m = 1..4.
+  SinCos phasors[4][kMaxMultiple + 1];
   Extended ePowers[3];
+
+  void setPhasors() {
+    for (int arg = 0; arg < 4; ++arg) {
+      for (int m = 1; m <= kMaxMultiple; ++m) {
+        const Extended x = static_cast<Extended>(m) * radians[arg];
+        phasors[arg][m] = {Sin(x), Cos(x)};
+      }
+    }
+  }
 };
 
-// The argument of a term, added up in the order the term lists its parts.
-Extended TermArgument(const Term& term, const Arguments& a) {
-  Extended sum = 0.0L;
+// sin and cos of a term's argument, by the angle-sum rule over the phasors
+// of its parts: 121 terms share 16 sines and cosines, which keeps a refresh
+// within its budget. Agrees with the sine of the summed argument to a few
+// units in the last place of the extended format.
+SinCos TermSinCos(const Term& term, const Arguments& a) {
+  SinCos z{0.0L, 1.0L};
   for (const Part& p : term.parts) {
     if (p.multiple == 0) break;
-    sum += static_cast<Extended>(p.multiple) * a.radians[p.arg];
+    const SinCos& w = a.phasors[p.arg][p.multiple < 0 ? -p.multiple : p.multiple];
+    const Extended wSin = p.multiple < 0 ? -w.sin : w.sin;
+    z = {z.sin * w.cos + z.cos * wSin, z.cos * w.cos - z.sin * wSin};
   }
-  return sum;
+  return z;
 }
 
 template <std::size_t N>
 Extended SumOfSines(const Term (&terms)[N], const Arguments& a) {
   Extended sum = 0.0L;
   for (const Term& term : terms) {
-    sum += term.coefficient * a.ePowers[term.ePower] * std::sin(TermArgument(term, a));
+    sum += term.coefficient * a.ePowers[term.ePower] * TermSinCos(term, a).sin;
   }
   return sum;
 }
@@ -192,7 +212,7 @@ template <std::size_t N>
 Extended SumOfCosines(const Term (&terms)[N], const Arguments& a) {
   Extended sum = 0.0L;
   for (const Term& term : terms) {
-    sum += term.coefficient * a.ePowers[term.ePower] * std::cos(TermArgument(term, a));
+    sum += term.coefficient * a.ePowers[term.ePower] * TermSinCos(term, a).cos;
   }
   return sum;
 }
@@ -214,9 +234,9 @@ void MoonPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& pa
   Extended Om = 259.183275L - 1934.142L * T + 0.002078L * T2 + 0.0000022L * T3;
 
   // Additive terms.
-  const Extended A = std::sin((20.2L * T + 51.2L) * kDegToRad);
-  const Extended V = 0.003964L * std::sin((132.87L * T + 346.56L - 0.0091731L * T2) * kDegToRad);
-  const Extended S = std::sin(Om * kDegToRad);
+  const Extended A = Sin((20.2L * T + 51.2L) * kDegToRad);
+  const Extended V = 0.003964L * Sin((132.87L * T + 346.56L - 0.0091731L * T2) * kDegToRad);
+  const Extended S = Sin(Om * kDegToRad);
   Lm += 0.000233L * A;
   Lm += V + 0.001964L * S;
   Ms -= 0.001778L * A;
@@ -225,7 +245,7 @@ void MoonPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& pa
   D += 0.002011L * A;
   D += V + 0.001964L * S;
   F += V - 0.024691L * S;
-  F -= 0.004328L * std::sin((Om + 275.05L - 2.3L * T) * kDegToRad);
+  F -= 0.004328L * Sin((Om + 275.05L - 2.3L * T) * kDegToRad);
 
   const Extended E = 1.0L - 0.002495L * T - 0.00000752L * T2;
 
@@ -241,6 +261,7 @@ void MoonPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& pa
   args.radians[kMs] = Ms * kDegToRad;
   args.radians[kMm] = Mm * kDegToRad;
   args.radians[kF] = F * kDegToRad;
+  args.setPhasors();
   args.ePowers[0] = 1.0L;
   args.ePowers[1] = E;
   args.ePowers[2] = E * E;
@@ -249,8 +270,8 @@ void MoonPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& pa
   const Extended lambda = Lm + SumOfSines(kLongitudeTerms, args);
 
   const Extended bSum = SumOfSines(kLatitudeTerms, args);
-  const Extended w1 = 0.0004664L * std::cos(Om * kDegToRad);
-  const Extended w2 = 0.0000754L * std::cos((Om + 275.05L - 2.3L * T) * kDegToRad);
+  const Extended w1 = 0.0004664L * Cos(Om * kDegToRad);
+  const Extended w2 = 0.0000754L * Cos((Om + 275.05L - 2.3L * T) * kDegToRad);
   const Extended beta = bSum * (1.0L - w1 - w2);
 
   const Extended par = kParallaxConstantDeg + SumOfCosines(kParallaxTerms, args);
@@ -262,11 +283,11 @@ void MoonPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& pa
   const Extended betaRad = beta * kDegToRad;
   const Extended lambdaRad = lambda * kDegToRad;
   const Extended epsRad = eps * kDegToRad;
-  const Extended delta = std::asin(std::sin(betaRad) * std::cos(epsRad) +
-                                   std::cos(betaRad) * std::sin(epsRad) * std::sin(lambdaRad));
+  const Extended delta = std::asin(Sin(betaRad) * Cos(epsRad) +
+                                   Cos(betaRad) * Sin(epsRad) * Sin(lambdaRad));
   // Rounding alone can push the quotient a few units past ±1 near the
   // equinox point; clamping keeps the right ascension continuous there.
-  const Extended q = std::cos(betaRad) * std::cos(lambdaRad) / std::cos(delta);
+  const Extended q = Cos(betaRad) * Cos(lambdaRad) / Cos(delta);
   Extended alpha = std::acos(std::clamp(q, -1.0L, 1.0L));
   // ArcCos gives [0, pi]: the half of the circle comes from the longitude.
   Extended lambdaTurn = std::fmod(lambda, 360.0L);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/time_scales.h"
+#include "astro/trig.h"
 
 namespace orbelia {
 namespace {
@@ -33,8 +34,8 @@ Extended TrueObliquity(Extended T) {
   // 23 deg 26' 21.448" (Meeus 22.2).
   const Extended eps0 = 23.43929111111111L - (46.815L * T + 0.00059L * T2 - 0.001813L * T3) / 3600.0L;
   const Extended Om = MoonNodeLongitude(T);
-  const Extended deps = (9.2L * std::cos(Om * kDegToRad) + 0.57L * std::cos(L * kDoubleDegToRad) +
-                         0.1L * std::cos(Lm * kDoubleDegToRad) - 0.09L * std::cos(Om * kDoubleDegToRad)) /
+  const Extended deps = (9.2L * Cos(Om * kDegToRad) + 0.57L * Cos(L * kDoubleDegToRad) +
+                         0.1L * Cos(Lm * kDoubleDegToRad) - 0.09L * Cos(Om * kDoubleDegToRad)) /
                         3600.0L;
   return eps0 + deps;
 }
@@ -43,8 +44,8 @@ Extended NutationInLongitude(Extended T) {
   const Extended L = SunMeanLongitude(T);
   const Extended Lm = NormalizeAngle360(481267.8813L * T + 218.3165L);
   const Extended Om = MoonNodeLongitude(T);
-  return (-17.2L * std::sin(Om * kDegToRad) - 1.32L * std::sin(L * kDoubleDegToRad) -
-          0.23L * std::sin(Lm * kDoubleDegToRad) + 0.21L * std::sin(Om * kDoubleDegToRad)) /
+  return (-17.2L * Sin(Om * kDegToRad) - 1.32L * Sin(L * kDoubleDegToRad) -
+          0.23L * Sin(Lm * kDoubleDegToRad) + 0.21L * Sin(Om * kDoubleDegToRad)) /
          3600.0L;
 }
 
@@ -53,20 +54,20 @@ void SunEquatorial(Extended T, Extended& alphaDeg, Extended& deltaDeg) {
   const Extended T3 = T2 * T;
   const Extended L0 = SunMeanLongitude(T);
   const Extended M = NormalizeAngle360(35999.0503L * T + 357.5291L - 0.0001559L * T2 - 0.00000048L * T3);
-  const Extended ceq = (1.9146L - 0.004817L * T - 0.000014L * T2) * std::sin(M * kDegToRad) +
-                       (0.019993L - 0.000101L * T) * std::sin(M * kDoubleDegToRad) +
-                       0.00029L * std::sin(M * kTripleDegToRad);
+  const Extended ceq = (1.9146L - 0.004817L * T - 0.000014L * T2) * Sin(M * kDegToRad) +
+                       (0.019993L - 0.000101L * T) * Sin(M * kDoubleDegToRad) +
+                       0.00029L * Sin(M * kTripleDegToRad);
   const Extended Ls = L0 + ceq;
   const Extended Om1 = 125.04L - 1934.136L * T;
   // The node term comes on top of the nutation already in TrueObliquity.
-  const Extended eps = TrueObliquity(T) + 0.00256L * std::cos(Om1 * kDegToRad);
-  const Extended lam = Ls - 0.00569L - 0.00478L * std::sin(Om1 * kDegToRad);
+  const Extended eps = TrueObliquity(T) + 0.00256L * Cos(Om1 * kDegToRad);
+  const Extended lam = Ls - 0.00569L - 0.00478L * Sin(Om1 * kDegToRad);
   const Extended epsRad = eps * kDegToRad;
   const Extended lamRad = lam * kDegToRad;
-  Extended alpha = std::atan2(std::cos(epsRad) * std::sin(lamRad), std::cos(lamRad)) * 180.0L / kPi;
+  Extended alpha = std::atan2(Cos(epsRad) * Sin(lamRad), Cos(lamRad)) * 180.0L / kPi;
   if (alpha < 0) alpha += 360.0L;
   alphaDeg = alpha;
-  deltaDeg = std::asin(std::sin(epsRad) * std::sin(lamRad)) * 180.0L / kPi;
+  deltaDeg = std::asin(Sin(epsRad) * Sin(lamRad)) * 180.0L / kPi;
 }
 
 void SunPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& eotMin) {
@@ -78,13 +79,13 @@ void SunPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& eot
   const Extended L0 = SunMeanLongitude(T);
   const Extended dpsi = NutationInLongitude(T);
   // Equation of time, degrees (Meeus 28.1).
-  Extended e = dpsi * std::cos(eps * kDegToRad) + ((L0 - 0.0057183L) - alpha);
+  Extended e = dpsi * Cos(eps * kDegToRad) + ((L0 - 0.0057183L) - alpha);
   // Near the March equinox alpha has wrapped past 0 while L0 is still just
   // below 360: bring that case back. Only the positive side can wrap.
   if (e > 5.0L) e -= 360.0L;
   raHours = alpha / 15.0L;
   decDeg = delta;
-  eotMin = std::nearbyint(e * 4.0L * 1000.0L) / 1000.0L;
+  eotMin = std::rint(e * 4.0L * 1000.0L) / 1000.0L;
 }
 
 }  // namespace orbelia

@@ -1,10 +1,36 @@
 #include "astro/terminator.h"
 
+#include <array>
 #include <cmath>
+#include <numbers>
 
 #include "astro/time_scales.h"
+#include "astro/trig.h"
 
 namespace orbelia {
+
+namespace {
+
+// sin and cos of the curve parameter, one degree apart; the same for every
+// call, so they are worked out once.
+struct ParameterTable {
+  std::array<Extended, kTerminatorPoints> sin;
+  std::array<Extended, kTerminatorPoints> cos;
+  ParameterTable() {
+    for (int i = 0; i < kTerminatorPoints; ++i) {
+      const Extended theta = static_cast<Extended>(i) * kDegToRad;
+      sin[static_cast<std::size_t>(i)] = Sin(theta);
+      cos[static_cast<std::size_t>(i)] = Cos(theta);
+    }
+  }
+};
+
+const ParameterTable& Parameters() {
+  static const ParameterTable table;
+  return table;
+}
+
+}  // namespace
 
 void ComputeTerminator(Extended sunDecDeg, Extended sunLonDeg, TerminatorPoints& out) {
   const Extended d = sunDecDeg * kDegToRad;
@@ -12,27 +38,30 @@ void ComputeTerminator(Extended sunDecDeg, Extended sunLonDeg, TerminatorPoints&
   // marker agree; the mean Sun's hour angle is off by the equation of time
   // (up to about 4 degrees).
   const Extended h = sunLonDeg * kDegToRad;
-  const Extended sinD = std::sin(d);
-  const Extended cosD = std::cos(d);
-  const Extended sinH = std::sin(h);
-  const Extended cosH = std::cos(h);
-  for (int i = 0; i < kTerminatorPoints; ++i) {
-    const Extended theta = static_cast<Extended>(i) * kDegToRad;
-    const Extended sinT = std::sin(theta);
-    const Extended cosT = std::cos(theta);
-    const Extended lat = std::asin(sinT * cosD);
-    const Extended lon = std::atan2(cosT * cosH - sinT * sinD * sinH, -sinT * sinD * cosH - cosT * sinH);
-    TCoord& p = out[static_cast<std::size_t>(i)];
-    p.Lat = static_cast<float>(lat * 180.0L / kPi);
-    p.Lon = static_cast<float>(lon * 180.0L / kPi);
+  const Extended sinD = Sin(d);
+  const Extended cosD = Cos(d);
+  const Extended sinH = Sin(h);
+  const Extended cosH = Cos(h);
+  const ParameterTable& table = Parameters();
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const Extended sinT = table.sin[i];
+    const Extended cosT = table.cos[i];
+    // The points are kept in single precision, so the inverse functions run
+    // in double: 29 bits to spare, at a fraction of the extended cost, which
+    // matters 360 times per refresh.
+    const double lat = std::asin(static_cast<double>(sinT * cosD));
+    const double lon = std::atan2(static_cast<double>(cosT * cosH - sinT * sinD * sinH),
+                                  static_cast<double>(-sinT * sinD * cosH - cosT * sinH));
+    out[i].Lat = static_cast<float>(lat * (180.0 / std::numbers::pi));
+    out[i].Lon = static_cast<float>(lon * (180.0 / std::numbers::pi));
   }
 }
 
 double MoonPhase(Extended moonLon, Extended sunLon) {
-  const Extended s = sunLon * kDegToRad;
-  const Extended m = moonLon * kDegToRad;
-  // (cos(sunLon - moonLon) - 1) / 2, in [-1, 0].
-  double q = static_cast<double>((std::cos(s) * std::cos(m) + std::sin(s) * std::sin(m) - 1.0L) / 2.0L);
+  // (cos(sunLon - moonLon) - 1) / 2, in [-1, 0]. Taken from the difference
+  // directly: the expanded cos*cos + sin*sin - 1 leaves a tiny negative
+  // remainder for equal longitudes, which the wrap below turns into 1.
+  double q = static_cast<double>((Cos((sunLon - moonLon) * kDegToRad) - 1.0L) / 2.0L);
   const Extended g = NormalizeAngle180(sunLon - moonLon);
   if (g < 0) q = -q;  // the Moon east of the Sun: waxing
   q = q / 2.0;

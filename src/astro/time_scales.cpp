@@ -26,9 +26,9 @@ Extended JulianDateAtMidnight(std::int64_t y, std::int64_t m, std::int64_t d) {
 }  // namespace
 
 Extended RoundTo13(Extended v) {
-  // The program never leaves the default rounding mode, so nearbyint rounds
+  // The program never leaves the default rounding mode, so rint rounds
   // halves to even here.
-  return std::nearbyint(v * 1e13L) * 1e-13L;
+  return std::rint(v * 1e13L) * 1e-13L;
 }
 
 double JulianDate(TDateTime t) {

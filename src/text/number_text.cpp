@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -32,8 +33,77 @@ struct DecimalDigits {
   int pointPos = 0;
 };
 
+// The library's extended conversion goes through printf, which costs more
+// than the rest of a refresh's text; this exact integer path covers the
+// magnitudes that readouts have, 0.01 to 1e17.
+bool FastDecimalDigits(Extended v, DecimalDigits& d) {
+  using U128 = unsigned __int128;
+  const Extended magnitude = std::fabs(v);
+  if (!(magnitude >= 0.01L && magnitude < 1e17L)) return false;
+  int binaryExponent = 0;
+  const Extended fraction = std::frexp(magnitude, &binaryExponent);  // [0.5, 1)
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  const int shift = 64 - binaryExponent;  // magnitude = mantissa / 2^shift
+  if (shift <= 0 || shift >= 128) return false;
+  static constexpr std::uint64_t kPow10[] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull,
+                                             100000000000000000ull,
+                                             1000000000000000000ull,
+                                             10000000000000000000ull};
+  constexpr std::uint64_t kLow = 100000000000000000ull;    // 10^17
+  constexpr std::uint64_t kHigh = 1000000000000000000ull;  // 10^18
+  // Decimal exponent of the first digit; the estimate may be one off.
+  int exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude))));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int scale = kSignificantDigits - 1 - exponent;  // digits wanted after the point
+    if (scale < 0 || scale > 19) return false;
+    const U128 scaled = static_cast<U128>(mantissa) * kPow10[scale];
+    U128 q = scaled >> shift;
+    const U128 rest = scaled - (q << shift);
+    const U128 half = static_cast<U128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;  // ties to even, as a correct conversion does
+    if (q >= kHigh) {
+      if (q == kHigh && scaled >> shift == kHigh - 1) {  // rounded up to the next power of ten
+        q = kLow;
+        ++exponent;
+      } else {
+        ++exponent;
+        continue;
+      }
+    } else if (q < kLow) {
+      --exponent;
+      continue;
+    }
+    auto digits = static_cast<std::uint64_t>(q);
+    for (int i = kSignificantDigits - 1; i >= 0; --i) {
+      d.digits[i] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    }
+    d.count = kSignificantDigits;
+    d.pointPos = exponent + 1;
+    return true;
+  }
+  return false;
+}
+
 DecimalDigits ToDecimalDigits(Extended v) {
   DecimalDigits d;
+  if (FastDecimalDigits(v, d)) return d;
   char sci[64];
   // Correctly rounded and independent of the C locale.
   const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific,

@@ -86,7 +86,7 @@ std::int64_t ToMsTimeLine(TDateTime t) {
   const double day = std::trunc(t);
   const double timeOfDay = std::fabs(t - day);
   return (static_cast<std::int64_t>(day) + kEpochDay) * kMsPerDay +
-         static_cast<std::int64_t>(std::nearbyint(timeOfDay * static_cast<double>(kMsPerDay)));
+         static_cast<std::int64_t>(std::rint(timeOfDay * static_cast<double>(kMsPerDay)));
 }
 
 TDateTime FromMsTimeLine(std::int64_t ms) {

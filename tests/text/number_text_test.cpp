@@ -4,7 +4,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <charconv>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "text/allocation_counter.h"
@@ -75,6 +77,37 @@ TEST(NumberTextTest, FormatFixedRoundsEighteenDigitsHalfAwayFromZero) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FormatFixed(c.value, c.decimals, PointFormat()), c.point);
     EXPECT_EQ(FormatFixed(c.value, c.decimals, CommaFormat()), c.comma);
+  }
+}
+
+// With exactly eighteen significant digits no second rounding happens, so the
+// text must be the library's correctly rounded fixed-point conversion.
+TEST(NumberTextTest, EighteenDigitsAreTheCorrectlyRoundedExpansion) {
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> exponent(-6.0, 20.0);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  for (int i = 0; i < 200000; ++i) {
+    // A random 64-bit significand at a random magnitude, either sign.
+    Extended v = std::ldexp(static_cast<Extended>(bits(random) | (1ull << 63)), -63) *
+                 std::pow(10.0L, static_cast<Extended>(exponent(random)));
+    if (i % 2 == 1) v = -v;
+    const int firstDigit = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(v)))));
+    char buf[128];
+    for (int decimals : {17 - firstDigit, 16 - firstDigit, 18 - firstDigit}) {
+      if (decimals < 0 || decimals > 18) continue;
+      const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+      const std::string expected(buf, res.ptr);
+      // Digit counts that the estimate of the first digit got wrong are
+      // skipped: they would round twice.
+      std::size_t significant = 0;
+      bool leading = true;
+      for (char c : expected) {
+        if (c >= '1' && c <= '9') leading = false;
+        if (c >= '0' && c <= '9' && !leading) ++significant;
+      }
+      if (significant != 18) continue;
+      ASSERT_EQ(expected, FormatFixed(v, decimals, PointFormat())) << "decimals " << decimals;
+    }
   }
 }
 
