@@ -28,7 +28,7 @@ void BM_Observe(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_Observe)->Arg(0)->Arg(1)->ArgName("degreeMinutes");
+BENCHMARK(BM_Observe)->Arg(0)->Arg(1)->ArgName("degreeMinutes")->Repetitions(5)->ReportAggregatesOnly(true);
 
 // `orbelia-cli ephemeris --stdin` in-process: parse, observe, JSON Lines.
 void BM_EphemerisStdin(benchmark::State& state) {
@@ -52,7 +52,13 @@ void BM_EphemerisStdin(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_EphemerisStdin)->Arg(0)->Arg(1)->ArgName("terminator")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EphemerisStdin)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("terminator")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -164,19 +164,39 @@ constexpr Term kParallaxTerms[] = {
 };
 static_assert(std::size(kParallaxTerms) == 26);
 
+// The largest multiple of an argument that any term uses.
+template <std::size_t N>
+constexpr int MaxMultipleIn(const Term (&terms)[N], Arg arg) {
+  int most = 0;
+  for (const Term& term : terms) {
+    for (const Part& p : term.parts) {
+      if (p.multiple != 0 && p.arg == arg) most = std::max(most, p.multiple < 0 ? -p.multiple : p.multiple);
+    }
+  }
+  return most;
+}
+
+constexpr int MaxMultiple(Arg arg) {
+  return std::max({MaxMultipleIn(kLongitudeTerms, arg), MaxMultipleIn(kLatitudeTerms, arg),
+                   MaxMultipleIn(kParallaxTerms, arg)});
+}
+
 constexpr int kMaxMultiple = 4;
+static_assert(MaxMultiple(kD) <= kMaxMultiple && MaxMultiple(kMs) <= kMaxMultiple &&
+              MaxMultiple(kMm) <= kMaxMultiple && MaxMultiple(kF) <= kMaxMultiple);
 
 // The four arguments in radians, indexed by Arg; the sine and cosine of each
 // whole multiple of them that a term uses; and the powers of E.
 struct Arguments {
   Extended radians[4];
-  // phasors[arg][m] = (cos, sin) of m x radians[arg], m = 1..4.
+  // phasors[arg][m] = (sin, cos) of m x radians[arg], for the multiples in use.
   SinCos phasors[4][kMaxMultiple + 1];
   Extended ePowers[3];
 
   void setPhasors() {
+    static constexpr int kMost[4] = {MaxMultiple(kD), MaxMultiple(kMs), MaxMultiple(kMm), MaxMultiple(kF)};
     for (int arg = 0; arg < 4; ++arg) {
-      for (int m = 1; m <= kMaxMultiple; ++m) {
+      for (int m = 1; m <= kMost[arg]; ++m) {
         const Extended x = static_cast<Extended>(m) * radians[arg];
         phasors[arg][m] = {Sin(x), Cos(x)};
       }
@@ -280,19 +300,22 @@ void MoonPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& pa
   const Extended Y = (jd - 2415020.5L) / 365.2422L;
   const Extended eps = 23.452294L - (0.46845L * Y + 0.00000059L * Y * Y) / 3600.0L;
 
-  const Extended betaRad = beta * kDegToRad;
-  const Extended lambdaRad = lambda * kDegToRad;
-  const Extended epsRad = eps * kDegToRad;
-  const Extended delta = std::asin(Sin(betaRad) * Cos(epsRad) +
-                                   Cos(betaRad) * Sin(epsRad) * Sin(lambdaRad));
+  const Extended sinBeta = Sin(beta * kDegToRad);
+  const Extended cosBeta = Cos(beta * kDegToRad);
+  const Extended sinLambda = Sin(lambda * kDegToRad);
+  const Extended cosLambda = Cos(lambda * kDegToRad);
+  const Extended sinEps = Sin(eps * kDegToRad);
+  const Extended cosEps = Cos(eps * kDegToRad);
+  const Extended delta = std::asin(sinBeta * cosEps + cosBeta * sinEps * sinLambda);
   // Rounding alone can push the quotient a few units past ±1 near the
   // equinox point; clamping keeps the right ascension continuous there.
-  const Extended q = Cos(betaRad) * Cos(lambdaRad) / Cos(delta);
+  const Extended q = cosBeta * cosLambda / Cos(delta);
   Extended alpha = std::acos(std::clamp(q, -1.0L, 1.0L));
-  // ArcCos gives [0, pi]: the half of the circle comes from the longitude.
-  Extended lambdaTurn = std::fmod(lambda, 360.0L);
-  if (lambdaTurn < 0) lambdaTurn += 360.0L;
-  if (lambdaTurn > 180.0L) alpha = 2.0L * kPi - alpha;
+  // ArcCos gives [0, pi]; the half of the circle is the sign of
+  // sin(alpha) cos(delta). The ecliptic longitude alone would pick the wrong
+  // half while the Moon, off the ecliptic, has crossed 0 h or 12 h of right
+  // ascension and its longitude has not yet crossed 0 or 180 degrees.
+  if (cosBeta * sinLambda * cosEps - sinBeta * sinEps < 0) alpha = 2.0L * kPi - alpha;
 
   raHours = alpha * 12.0L / kPi;
   decDeg = delta * 180.0L / kPi;

@@ -14,13 +14,13 @@ namespace {
 // sin and cos of the curve parameter, one degree apart; the same for every
 // call, so they are worked out once.
 struct ParameterTable {
-  std::array<Extended, kTerminatorPoints> sin;
-  std::array<Extended, kTerminatorPoints> cos;
+  std::array<double, kTerminatorPoints> sin;
+  std::array<double, kTerminatorPoints> cos;
   ParameterTable() {
     for (int i = 0; i < kTerminatorPoints; ++i) {
       const Extended theta = static_cast<Extended>(i) * kDegToRad;
-      sin[static_cast<std::size_t>(i)] = Sin(theta);
-      cos[static_cast<std::size_t>(i)] = Cos(theta);
+      sin[static_cast<std::size_t>(i)] = static_cast<double>(Sin(theta));
+      cos[static_cast<std::size_t>(i)] = static_cast<double>(Cos(theta));
     }
   }
 };
@@ -39,21 +39,25 @@ void ComputeTerminator(Extended sunDecDeg, Extended sunLonDeg, TerminatorPoints&
   // (up to about 4 degrees).
   const Extended h = sunLonDeg * kDegToRad;
   const Extended sinD = Sin(d);
-  const Extended cosD = Cos(d);
   const Extended sinH = Sin(h);
   const Extended cosH = Cos(h);
+  const double cosD = static_cast<double>(Cos(d));
+  const double sinDsinH = static_cast<double>(sinD * sinH);
+  const double sinDcosH = static_cast<double>(sinD * cosH);
+  const double cosHd = static_cast<double>(cosH);
+  const double sinHd = static_cast<double>(sinH);
   const ParameterTable& table = Parameters();
+  // The points are kept in single precision, so each one is worked out in
+  // double: 29 bits to spare, at a fraction of the extended cost, which
+  // matters 360 times per refresh.
+  constexpr double kToDegrees = 180.0 / std::numbers::pi;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const Extended sinT = table.sin[i];
-    const Extended cosT = table.cos[i];
-    // The points are kept in single precision, so the inverse functions run
-    // in double: 29 bits to spare, at a fraction of the extended cost, which
-    // matters 360 times per refresh.
-    const double lat = std::asin(static_cast<double>(sinT * cosD));
-    const double lon = std::atan2(static_cast<double>(cosT * cosH - sinT * sinD * sinH),
-                                  static_cast<double>(-sinT * sinD * cosH - cosT * sinH));
-    out[i].Lat = static_cast<float>(lat * (180.0 / std::numbers::pi));
-    out[i].Lon = static_cast<float>(lon * (180.0 / std::numbers::pi));
+    const double sinT = table.sin[i];
+    const double cosT = table.cos[i];
+    const double lat = std::asin(sinT * cosD);
+    const double lon = std::atan2(cosT * cosHd - sinT * sinDsinH, -sinT * sinDcosH - cosT * sinHd);
+    out[i].Lat = static_cast<float>(lat * kToDegrees);
+    out[i].Lon = static_cast<float>(lon * kToDegrees);
   }
 }
 

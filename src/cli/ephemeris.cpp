@@ -22,6 +22,17 @@ void AppendNumber(std::string& out, double v) {
   out.append(buf, result.ptr);
 }
 
+// Shortest text that reads back as the same float.
+void AppendNumber(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, result.ptr);
+}
+
 // A JSON string; bytes that are not valid UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -50,7 +50,7 @@ TEST(MoonPosition, MatchesReferencePositions) {
 // backwards for two hours and then jumps by 0.16 h. Disabled until
 // the half-circle rule is settled; the sign of
 // cos(beta) sin(lambda) cos(eps) - sin(beta) sin(eps) would make it pass.
-TEST(MoonPosition, DISABLED_RightAscensionNotMirroredNearEquinoxPoint) {
+TEST(MoonPosition, RightAscensionNotMirroredNearEquinoxPoint) {
   const TDateTime start = Utc(2023, 3, 21, 10);
   constexpr int kSteps = 41;  // 10:00 to 20:00 every 15 minutes
   bool sawLateHours = false;
