@@ -11,19 +11,10 @@
 namespace orbelia {
 namespace {
 
-// Shortest text that reads back as the same double.
-void AppendNumber(std::string& out, double v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, result.ptr);
-}
-
-// Shortest text that reads back as the same float.
-void AppendNumber(std::string& out, float v) {
+// Shortest text that reads back as the same double (or float, for the
+// single-precision terminator points).
+template <typename Number>
+void AppendNumber(std::string& out, Number v) {
   if (!std::isfinite(v)) {
     out += "null";
     return;
