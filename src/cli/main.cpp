@@ -49,7 +49,10 @@ int Ephemeris(const QStringList& args) {
       "  orbelia-cli ephemeris --at 2012-11-03T00:00:00Z\n"
       "  orbelia-cli ephemeris --mode zone --zone 5.75 --format text\n"
       "  printf '2024-06-21T12:00:00Z\\n2024-12-21T12:00:00Z\\n' | orbelia-cli ephemeris --stdin");
-  parser.addHelpOption();
+  // Our own help option: Qt's also offers --help-all, for options that this
+  // command does not take.
+  const QCommandLineOption help({"h", "help"}, "Displays this help.");
+  parser.addOption(help);
   parser.addOptions({
       {"at", "The instant to compute; may be given more than once.", "INSTANT"},
       {"stdin", "Read one INSTANT per line from standard input."},
@@ -64,7 +67,7 @@ int Ephemeris(const QStringList& args) {
   QStringList full = args;
   full.prepend("orbelia-cli ephemeris");
   if (!parser.parse(full)) return BadArguments(parser.errorText());
-  if (parser.isSet("help")) {
+  if (parser.isSet(help)) {
     // Qt names the executable's full path in the usage line; name the command.
     QString help = parser.helpText();
     help.replace(0, help.indexOf('\n'), "Usage: orbelia-cli ephemeris [options]");
