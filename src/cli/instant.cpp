@@ -131,8 +131,7 @@ ObservationState StateOfInstant(const IsoInstant& instant, const ReadingMode& re
   return state;
 }
 
-ObservationState StateOfNow(const ReadingMode& reading, const Clock& clock) {
-  const std::int64_t utcMs = ToMsTimeLine(clock.utcNow());
+ObservationState StateOfUtc(std::int64_t utcMs, const ReadingMode& reading, const Clock& clock) {
   ObservationState state;
   state.mode = reading.mode;
   state.userTimezone = reading.zoneMin;
@@ -151,6 +150,10 @@ ObservationState StateOfNow(const ReadingMode& reading, const Clock& clock) {
       break;
   }
   return state;
+}
+
+ObservationState StateOfNow(const ReadingMode& reading, const Clock& clock) {
+  return StateOfUtc(ToMsTimeLine(clock.utcNow()), reading, clock);
 }
 
 std::int32_t ParseZoneHours(std::string_view text) {

@@ -41,6 +41,9 @@ struct ReadingMode {
 // the years 1 to 9999.
 ObservationState StateOfInstant(const IsoInstant& instant, const ReadingMode& reading, const Clock& clock);
 
+// The state of a UTC instant (ms on the time line) as read in the given mode.
+ObservationState StateOfUtc(std::int64_t utcMs, const ReadingMode& reading, const Clock& clock);
+
 // The state of the current instant in the given mode.
 ObservationState StateOfNow(const ReadingMode& reading, const Clock& clock);
 

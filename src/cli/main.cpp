@@ -1,14 +1,20 @@
 // orbelia-cli: the Sun's and the Moon's values and the map, without a display.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "cli/ephemeris.h"
+#include "cli/render.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
+#include "text/angle_text.h"
 
 namespace {
 
@@ -21,25 +27,92 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  ephemeris   print the Sun's and the Moon's positions and the readouts\n"
+    "  render      draw the map of an instant, or a series of frames, to JPEG or PNG\n"
     "\n"
     "Run 'orbelia-cli COMMAND --help' for the options of a command.\n";
 
-int BadArguments(const QString& message) {
-  std::fprintf(stderr, "orbelia-cli: %s\n", message.toLocal8Bit().constData());
+const char* const kInstantHelp =
+    "INSTANT is ISO 8601, 2012-11-03T00:00:00, with an optional fraction of the second. One that\n"
+    "ends in Z or an offset (+05:30) is an exact instant and is read as GMT; without one it is a\n"
+    "wall-clock reading in the --mode. Years 1 to 9999 are accepted.\n";
+
+// A bad argument: one line on stderr, status 2.
+struct BadArgument {
+  QString message;
+};
+
+int Report(const BadArgument& bad) {
+  std::fprintf(stderr, "orbelia-cli: %s\n", bad.message.toLocal8Bit().constData());
   return kBadArguments;
+}
+
+// The options that both commands take.
+void AddReadingOptions(QCommandLineParser& parser) {
+  parser.addOptions({
+      {"mode", "How a reading without Z or offset is taken: local (the system zone, the default), gmt, "
+               "or zone (with --zone).", "local|gmt|zone"},
+      {"zone", "The custom zone in hours east of Greenwich, for example 5.75 or -3.5 (implies --mode zone).",
+       "HOURS"},
+      {"dm", "Latitude and longitude readouts in degrees and minutes."},
+  });
+}
+
+ReadingMode ReadReadingMode(const QCommandLineParser& parser) {
+  ReadingMode reading;
+  const QString mode = parser.isSet("mode") ? parser.value("mode") : (parser.isSet("zone") ? "zone" : "local");
+  if (mode == "local") {
+    reading.mode = TimeMode::Local;
+  } else if (mode == "gmt") {
+    reading.mode = TimeMode::Gmt;
+  } else if (mode == "zone") {
+    reading.mode = TimeMode::User;
+  } else {
+    throw BadArgument{"--mode must be local, gmt or zone, not '" + mode + "'"};
+  }
+  if (reading.mode == TimeMode::User) {
+    if (!parser.isSet("zone")) throw BadArgument{"--mode zone needs --zone HOURS"};
+    try {
+      reading.zoneMin = ParseZoneHours(parser.value("zone").toStdString());
+    } catch (const InputError& e) {
+      throw BadArgument{QString::fromStdString(std::string("--zone: ") + e.what())};
+    }
+  } else if (parser.isSet("zone")) {
+    throw BadArgument{"--zone goes with --mode zone"};
+  }
+  return reading;
+}
+
+// Parses args for a command; false when help was printed.
+bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& args) {
+  // Our own help option: Qt's also offers --help-all, for options that this
+  // tool does not take.
+  const QCommandLineOption help({"h", "help"}, "Displays this help.");
+  parser.addOption(help);
+  QStringList full = args;
+  full.prepend("orbelia-cli " + command);
+  if (!parser.parse(full)) throw BadArgument{parser.errorText()};
+  if (parser.isSet(help)) {
+    // Qt names the executable's full path in the usage line; name the command.
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf('\n'), "Usage: orbelia-cli " + command + " [options]");
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return false;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    throw BadArgument{"unexpected argument '" + parser.positionalArguments().first() + "'"};
+  }
+  return true;
 }
 
 int Ephemeris(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      "Prints, for each instant, the Sun's and the Moon's right ascension, declination, sub-points,\n"
-      "the equation of time, the Moon's distance and phase, sidereal time, the Julian date and the\n"
-      "fourteen readouts of the window (with the locale's separators).\n"
-      "\n"
-      "INSTANT is ISO 8601, 2012-11-03T00:00:00, with an optional fraction of the second. One that\n"
-      "ends in Z or an offset (+05:30) is an exact instant and is read as GMT; without one it is a\n"
-      "wall-clock reading in the --mode. With no --at and no --stdin the instant is now.\n"
-      "Years 1 to 9999 are accepted.\n"
+      QString("Prints, for each instant, the Sun's and the Moon's right ascension, declination, sub-points,\n"
+              "the equation of time, the Moon's distance and phase, sidereal time, the Julian date and the\n"
+              "fourteen readouts of the window (with the locale's separators).\n"
+              "\n") +
+      kInstantHelp +
+      "With no --at and no --stdin the instant is now.\n"
       "\n"
       "Output: JSON Lines, one object per instant (numbers with the point, readouts in the locale),\n"
       "or text for a person. A line of --stdin that does not read gives {\"input\":..,\"error\":..}\n"
@@ -49,77 +122,35 @@ int Ephemeris(const QStringList& args) {
       "  orbelia-cli ephemeris --at 2012-11-03T00:00:00Z\n"
       "  orbelia-cli ephemeris --mode zone --zone 5.75 --format text\n"
       "  printf '2024-06-21T12:00:00Z\\n2024-12-21T12:00:00Z\\n' | orbelia-cli ephemeris --stdin");
-  // Our own help option: Qt's also offers --help-all, for options that this
-  // command does not take.
-  const QCommandLineOption help({"h", "help"}, "Displays this help.");
-  parser.addOption(help);
   parser.addOptions({
       {"at", "The instant to compute; may be given more than once.", "INSTANT"},
       {"stdin", "Read one INSTANT per line from standard input."},
-      {"mode", "How a reading without Z or offset is taken: local (the system zone, the default), gmt, "
-               "or zone (with --zone).", "local|gmt|zone"},
-      {"zone", "The custom zone in hours east of Greenwich, for example 5.75 or -3.5 (implies --mode zone).",
-       "HOURS"},
-      {"dm", "Latitude and longitude readouts in degrees and minutes."},
       {"terminator", "Add the 360 points of the day/night terminator."},
       {"format", "Output format: json (the default) or text.", "json|text"},
   });
-  QStringList full = args;
-  full.prepend("orbelia-cli ephemeris");
-  if (!parser.parse(full)) return BadArguments(parser.errorText());
-  if (parser.isSet(help)) {
-    // Qt names the executable's full path in the usage line; name the command.
-    QString help = parser.helpText();
-    help.replace(0, help.indexOf('\n'), "Usage: orbelia-cli ephemeris [options]");
-    std::fputs(help.toLocal8Bit().constData(), stdout);
-    return 0;
-  }
-  if (!parser.positionalArguments().isEmpty()) {
-    return BadArguments("unexpected argument '" + parser.positionalArguments().first() + "'");
-  }
+  AddReadingOptions(parser);
+  if (!Parse(parser, "ephemeris", args)) return 0;
 
   EphemerisOptions options;
   for (const QString& at : parser.values("at")) options.instants.push_back(at.toStdString());
   options.readStdin = parser.isSet("stdin");
   options.degreeMinutes = parser.isSet("dm");
   options.terminator = parser.isSet("terminator");
-
   const QString format = parser.value("format");
   if (format.isEmpty() || format == "json") {
     options.json = true;
   } else if (format == "text") {
     options.json = false;
   } else {
-    return BadArguments("--format must be json or text, not '" + format + "'");
+    throw BadArgument{"--format must be json or text, not '" + format + "'"};
   }
-
-  const QString mode = parser.isSet("mode") ? parser.value("mode") : (parser.isSet("zone") ? "zone" : "local");
-  if (mode == "local") {
-    options.reading.mode = TimeMode::Local;
-  } else if (mode == "gmt") {
-    options.reading.mode = TimeMode::Gmt;
-  } else if (mode == "zone") {
-    options.reading.mode = TimeMode::User;
-  } else {
-    return BadArguments("--mode must be local, gmt or zone, not '" + mode + "'");
-  }
-  if (options.reading.mode == TimeMode::User) {
-    if (!parser.isSet("zone")) return BadArguments("--mode zone needs --zone HOURS");
-    try {
-      options.reading.zoneMin = ParseZoneHours(parser.value("zone").toStdString());
-    } catch (const InputError& e) {
-      return BadArguments(QString::fromStdString(std::string("--zone: ") + e.what()));
-    }
-  } else if (parser.isSet("zone")) {
-    return BadArguments("--zone goes with --mode zone");
-  }
-
+  options.reading = ReadReadingMode(parser);
   // Instants given as arguments are checked before anything is printed.
   for (const std::string& at : options.instants) {
     try {
       (void)ParseIsoInstant(at);
     } catch (const InputError& e) {
-      return BadArguments(QString::fromStdString(std::string("--at: ") + e.what()));
+      throw BadArgument{QString::fromStdString(std::string("--at: ") + e.what())};
     }
   }
 
@@ -128,10 +159,88 @@ int Ephemeris(const QStringList& args) {
   return RunEphemeris(options, std::cin, std::cout, clock, SystemNumberFormat());
 }
 
+TCoord ReadUserPosition(const QString& text, const NumberFormat& nf) {
+  // "LAT,LON"; with decimal commas in the numbers, "LAT;LON".
+  QStringList parts = text.split(';');
+  if (parts.size() != 2) parts = text.split(',');
+  if (parts.size() != 2) {
+    throw BadArgument{"--user takes LAT,LON (or LAT;LON when the numbers have decimal commas), not '" + text +
+                      "'"};
+  }
+  TCoord pos;
+  if (!CoordinateValue(parts[0].toStdString(), kKindLatitude, nf, pos.Lat)) {
+    throw BadArgument{"--user: '" + parts[0].trimmed() + "' is not a latitude"};
+  }
+  if (!CoordinateValue(parts[1].toStdString(), kKindLongitude, nf, pos.Lon)) {
+    throw BadArgument{"--user: '" + parts[1].trimmed() + "' is not a longitude"};
+  }
+  return pos;
+}
+
+int Render(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QString("Draws the map of an instant, as the window shows it, into a JPEG (quality 97) or PNG\n"
+              "file; or, with --from, --to and --step, a series of frames numbered from 0. Files are\n"
+              "written beside their target and renamed into place, so a failed write never leaves a\n"
+              "half-written file. No display is needed.\n"
+              "\n") +
+      kInstantHelp +
+      "With no --at the instant is now. DURATION is 90s, 10m, 1h or 1d.\n"
+      "\n"
+      "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n"
+      "\n"
+      "Examples:\n"
+      "  orbelia-cli render --out map.png\n"
+      "  orbelia-cli render --at 2024-06-21T12:00:00Z --timezone-lines --user '48 51 N,2 21 E' --out solstice.jpg\n"
+      "  orbelia-cli render --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z --step 10m --out 'frames/%05d.png'");
+  parser.addOptions({
+      {"at", "The instant to draw.", "INSTANT"},
+      {"out", "The file to write (.jpg, .jpeg or .png); for a series, a pattern with one %d such as "
+              "frames/%05d.png.", "FILE"},
+      {"from", "First instant of a series of frames.", "INSTANT"},
+      {"to", "Last instant of a series (included when a step lands on it).", "INSTANT"},
+      {"step", "Time between two frames of a series.", "DURATION"},
+      {"no-degree-lines", "Leave out the meridians, parallels, tropics and polar circles."},
+      {"timezone-lines", "Draw the time-zone boundaries."},
+      {"no-terminator", "Leave out the day/night terminator."},
+      {"no-phase", "Leave out the Moon phase panel."},
+      {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O'.", "LAT,LON"},
+  });
+  AddReadingOptions(parser);
+  if (!Parse(parser, "render", args)) return 0;
+
+  const NumberFormat nf = SystemNumberFormat();
+  RenderOptions options;
+  options.reading = ReadReadingMode(parser);
+  if (parser.isSet("at")) options.at = parser.value("at").toStdString();
+  if (parser.isSet("from")) options.from = parser.value("from").toStdString();
+  if (parser.isSet("to")) options.to = parser.value("to").toStdString();
+  options.out = parser.value("out").toStdString();
+  options.degreeLines = !parser.isSet("no-degree-lines");
+  options.timeZoneLines = parser.isSet("timezone-lines");
+  options.terminator = !parser.isSet("no-terminator");
+  options.phase = !parser.isSet("no-phase");
+  options.degreeMinutes = parser.isSet("dm");
+  if (parser.isSet("user")) options.user = ReadUserPosition(parser.value("user"), nf);
+  try {
+    if (parser.isSet("step")) options.stepMs = ParseDuration(parser.value("step").toStdString());
+    CheckRenderOptions(options);
+    const SystemClock clock;
+    return RunRender(options, clock, nf, std::cerr, isatty(STDERR_FILENO) != 0);
+  } catch (const InputError& e) {
+    throw BadArgument{QString::fromStdString(e.what())};
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  const bool drawing = argc > 1 && std::string_view(argv[1]) == "render";
+  // Drawing needs Qt's GUI side, but never a display.
+  if (drawing) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                  : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName("orbelia-cli");
   QStringList args = QCoreApplication::arguments();
   args.removeFirst();
@@ -140,14 +249,19 @@ int main(int argc, char** argv) {
     return kBadArguments;
   }
   const QString command = args.takeFirst();
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  try {
+    if (command == "--help" || command == "-h" || command == "help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (command == "--version") {
+      std::printf("orbelia-cli %s\n", ORBELIA_VERSION);
+      return 0;
+    }
+    if (command == "ephemeris") return Ephemeris(args);
+    if (command == "render") return Render(args);
+    throw BadArgument{"unknown command '" + command + "' (try --help)"};
+  } catch (const BadArgument& bad) {
+    return Report(bad);
   }
-  if (command == "--version") {
-    std::printf("orbelia-cli %s\n", ORBELIA_VERSION);
-    return 0;
-  }
-  if (command == "ephemeris") return Ephemeris(args);
-  return BadArguments("unknown command '" + command + "' (try --help)");
 }

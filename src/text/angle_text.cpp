@@ -169,6 +169,17 @@ bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, st
   return true;
 }
 
+bool CoordinateValue(std::string_view text, int kind, const NumberFormat& nf, float& value) {
+  std::string normalized;
+  if (!ParseCoordinate(text, kind, nf, normalized)) return false;
+  try {
+    value = static_cast<float>(StrToFloat(NormalizeDecimalSeparator(normalized, nf), nf));
+  } catch (const ConvertError&) {
+    return false;
+  }
+  return true;
+}
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);
   std::string out;

@@ -30,6 +30,11 @@ inline constexpr int kKindLongitude = 1;
 // clears result and returns false.
 bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, std::string& result);
 
+// A typed coordinate as the number that is stored: ParseCoordinate's text
+// (at most four decimals) read back in single precision. False when the
+// text does not read.
+bool CoordinateValue(std::string_view text, int kind, const NumberFormat& nf, float& value);
+
 // Every occurrence of from replaced by to, left to right, no overlaps.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 

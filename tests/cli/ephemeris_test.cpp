@@ -7,15 +7,14 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 #include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fake_clock.h"
+#include "support/run_cli.h"
 
 namespace orbelia {
 namespace {
@@ -141,47 +140,8 @@ TEST(Ephemeris, TextIsLabelledAndAligned) {
   EXPECT_NE(std::string::npos, run.out.find("\n\nLocal Time:   2012-11-03 00:00:00\n"));
 }
 
-// The command itself, as a script would call it.
-struct Process {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Process RunCli(const std::string& arguments, const std::string& env = "", const std::string& input = "") {
-  const char* cli = std::getenv("ORBELIA_CLI");
-  if (cli == nullptr) {
-    ADD_FAILURE() << "ORBELIA_CLI is not set";
-    return {-1, "", ""};
-  }
-  // CTest runs the cases as parallel processes: one pair of files each.
-  const std::string stem = testing::TempDir() + "/orbelia_cli_" + std::to_string(getpid());
-  const std::string errFile = stem + "_err.txt";
-  const std::string inFile = stem + "_in.txt";
-  if (FILE* f = std::fopen(inFile.c_str(), "w")) {
-    std::fputs(input.c_str(), f);
-    std::fclose(f);
-  }
-  const std::string command =
-      env + " '" + cli + "' " + arguments + " <'" + inFile + "' 2>'" + errFile + "'";
-  Process p{-1, "", ""};
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) p.out.append(buf, n);
-    const int raw = pclose(pipe);
-    p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-  if (FILE* f = std::fopen(errFile.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) p.err.append(buf, n);
-    std::fclose(f);
-  }
-  std::remove(errFile.c_str());
-  std::remove(inFile.c_str());
-  return p;
-}
+using testing_support::Process;
+using testing_support::RunCli;
 
 // Reference instants with their published values: right ascension (h),
 // declination (deg) for the Sun and the Moon.

@@ -1,1 +1,184 @@
+#include "cli/render.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "cli/atomic_file.h"
+#include "observe/observation.h"
+#include "render/image_codecs.h"
+#include "render/map.h"
+#include "support/run_cli.h"
+#include "text/stored_texts.h"
+
+namespace orbelia {
+namespace {
+
+using testing_support::Process;
+using testing_support::RunCli;
+
+TEST(RenderArguments, Durations) {
+  struct Case {
+    const char* text;
+    std::int64_t ms;
+  };
+  const Case good[] = {{"90s", 90'000}, {"10m", 600'000}, {"1h", 3'600'000}, {"1d", 86'400'000}, {"36500d", 36500 * kMsPerDay}};
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.ms, ParseDuration(c.text));
+  }
+  for (const char* bad : {"", "s", "10", "10x", "-5m", "0s", "1.5h", "h1", "99999999999999d", " 5m"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(ParseDuration(bad), InputError);
+  }
+}
+
+TEST(RenderArguments, FramePatternsTakeOneNumberAndNothingElse) {
+  struct Case {
+    const char* pattern;
+    std::int64_t index;
+    const char* path;
+  };
+  const Case good[] = {
+      {"frames/%05d.png", 7, "frames/00007.png"},
+      {"%d.jpg", 123456, "123456.jpg"},
+      {"a%%b%3d.png", 7, "a%b  7.png"},
+      {"f%02d.png", 1234, "f1234.png"},
+  };
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_NO_THROW(CheckFramePattern(c.pattern));
+    EXPECT_EQ(c.path, FramePath(c.pattern, c.index));
+  }
+  // Anything a printf would read as another conversion is refused, never
+  // passed on.
+  for (const char* bad : {"x.png", "%d%d.png", "%s.png", "%n.png", "%5.png", "%123d.png", "%x.png", "%.png", "%"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(CheckFramePattern(bad), InputError);
+  }
+}
+
+TEST(RenderArguments, ImageFormatComesFromTheExtension) {
+  EXPECT_EQ(ImageFormat::Jpeg, ImageFormatOf("a/b.JPG"));
+  EXPECT_EQ(ImageFormat::Jpeg, ImageFormatOf("x.jpeg"));
+  EXPECT_EQ(ImageFormat::Png, ImageFormatOf("x.Png"));
+  EXPECT_FALSE(ImageFormatOf("x.gif"));
+  EXPECT_FALSE(ImageFormatOf("png"));
+  EXPECT_FALSE(ImageFormatOf(""));
+}
+
+TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("map.png");
+  WriteFileAtomically(path, QByteArray(10000, 'a'));
+  WriteFileAtomically(path, QByteArray("short"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray("short"), file.readAll());
+  file.close();
+
+  // A target that is a folder, and a folder that is a file: clear errors
+  // that name the path; nothing else in the folder changes.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  try {
+    WriteFileAtomically(dir.filePath("sub"), QByteArray("x"));
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find(dir.filePath("sub").toStdString()));
+  }
+  EXPECT_THROW(WriteFileAtomically(dir.filePath("map.png/inner.png"), QByteArray("x")), FileError);
+  EXPECT_EQ(QStringList({"map.png", "sub"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+class RenderCommand : public ::testing::Test {
+ protected:
+  QTemporaryDir dir_;
+  std::string path(const char* name) const { return dir_.filePath(name).toStdString(); }
+};
+
+TEST_F(RenderCommand, PngReproducesTheComposedPictureExactly) {
+  const Process p = RunCli("render --at 2012-11-03T00:00:00Z --timezone-lines --user '45.5,-73.6' --out '" +
+                           path("map.png") + "'", "LC_ALL=C");
+  ASSERT_EQ(0, p.status) << p.err;
+  QFile file(dir_.filePath("map.png"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QImage written = DecodePng(file.readAll());
+
+  // The same composition in this process.
+  ObservationState state;
+  state.curTime = EncodeDateTime({2012, 11, 3, 0, 0, 0, 0}, PointFormat());
+  state.mode = TimeMode::Gmt;
+  Observation obs;
+  Observe(state, PointFormat(), obs);
+  MapBitmaps maps = BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()));
+  MapScene scene;
+  scene.timeZoneLines = true;
+  scene.terminatorPoints = &obs.terminator;
+  scene.userPosition = true;
+  scene.userPos = {45.5f, -73.6f};
+  scene.gmtText = obs.readouts[GmtLabel];
+  scene.sunLatText = obs.readouts[SunLatLabel];
+  scene.sunLonText = obs.readouts[SunLonLabel];
+  scene.moonLatText = obs.readouts[MoonLatLabel];
+  scene.moonLonText = obs.readouts[MoonLonLabel];
+  DrawMap(maps, scene, obs.sunDecDeg, obs.sunLonDeg, obs.moonDecDeg, obs.moonLonDeg, obs.phase, PointFormat());
+  ASSERT_EQ(QSize(1000, 500), written.size());
+  EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == maps.RendBmp.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(RenderCommand, JpegOfTheCurrentInstant) {
+  const Process p = RunCli("render --out '" + path("now.JPG") + "'");
+  ASSERT_EQ(0, p.status) << p.err;
+  QFile file(dir_.filePath("now.JPG"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QSize(1000, 500), DecodeJpeg(file.readAll()).size());
+}
+
+TEST_F(RenderCommand, SeriesIsNumberedFromZero) {
+  const Process p = RunCli("render --from 2024-06-21T00:00:00Z --to 2024-06-21T03:30:00Z --step 1h --no-phase --out '" +
+                           path("f%03d.png") + "'");
+  ASSERT_EQ(0, p.status) << p.err;
+  EXPECT_TRUE(p.err.empty()) << "no progress bar unless stderr is a terminal";
+  EXPECT_EQ(QStringList({"f000.png", "f001.png", "f002.png", "f003.png"}),
+            QDir(dir_.path()).entryList(QDir::Files, QDir::Name));
+}
+
+TEST_F(RenderCommand, UnwritableFileNamesThePathAndTheReason) {
+  const std::string target = path("missing/map.png");
+  const Process p = RunCli("render --at 2012-11-03T00:00:00Z --out '" + target + "'");
+  EXPECT_EQ(1, p.status);
+  EXPECT_NE(std::string::npos, p.err.find(target)) << p.err;
+  EXPECT_NE(std::string::npos, p.err.find("No such file or directory")) << p.err;
+}
+
+TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
+  const std::string out = " --out '" + path("x.png") + "'";
+  const std::string cases[] = {
+      "render",
+      "render --out x.gif",
+      "render --at 2012-02-30T00:00:00" + out,
+      "render --step 1h" + out,
+      "render --from 2024-01-02T00:00:00Z --to 2024-01-01T00:00:00Z --step 1h --out '" + path("%d.png") + "'",
+      "render --from 2024-01-01T00:00:00Z --to 2024-01-02T00:00:00Z --step 1h" + out,
+      "render --from 2024-01-01T00:00:00Z --to 2024-01-02T00:00:00Z --step 0s --out '" + path("%d.png") + "'",
+      "render --from 0001-01-01T00:00:00Z --to 9999-01-01T00:00:00Z --step 1m --out '" + path("%d.png") + "'",
+      "render --user nowhere" + out,
+      "render --user '95 N,200 E,3'" + out,
+      "render --mode zone" + out,
+  };
+  for (const std::string& args : cases) {
+    SCOPED_TRACE(args);
+    const Process p = RunCli(args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace orbelia
