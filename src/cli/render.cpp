@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "cli/atomic_file.h"
+#include "files/atomic_file.h"
 #include "observe/observation.h"
 #include "render/image_codecs.h"
 #include "render/map.h"

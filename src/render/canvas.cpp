@@ -1,1 +1,369 @@
-// placeholder
+#include "render/canvas.h"
+
+#include <QFontMetrics>
+#include <QPen>
+#include <QPoint>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "render/assets.h"
+
+namespace orbelia {
+namespace {
+
+// The classic cosmetic dash: 18 pixels drawn, 6 left alone.
+constexpr std::int64_t kDashOn = 18;
+constexpr std::int64_t kDashPeriod = 24;
+
+// Text placed further away than this cannot reach the image, and keeping
+// coordinates small keeps the painter's arithmetic exact.
+constexpr std::int64_t kTextReach = 1'000'000;
+
+constexpr QRgb opaque(QRgb color) { return 0xff000000u | color; }
+
+// One row of an ellipse: the filled pixels run from left to right
+// inclusive; empty when left > right.
+struct Span {
+  std::int64_t left = 1;
+  std::int64_t right = 0;
+  bool contains(std::int64_t i) const { return i >= left && i <= right; }
+};
+
+// The ellipse inscribed in a box of pixels. In doubled coordinates measured
+// from the box's centre (u = 2i - (x1 + x2 - 1)), a pixel belongs to the
+// ellipse when its centre lies inside or on it:
+// u^2 B^2 + v^2 A^2 <= A^2 B^2, with A and B the box's width and height.
+class EllipseShape {
+ public:
+  EllipseShape(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
+      : a_(x2 - x1), b_(y2 - y1), cx_(x1 + x2 - 1), cy_(y1 + y2 - 1) {}
+
+  Span row(std::int64_t j) const {
+    const std::int64_t v = 2 * j - cy_;
+    if (v > b_ || v < -b_) return {};
+    // Estimate the half-width, then settle it exactly.
+    const long double t = static_cast<long double>(v) / static_cast<long double>(b_);
+    const long double r = static_cast<long double>(a_) * std::sqrt(std::max(0.0L, 1.0L - t * t));
+    std::int64_t u = static_cast<std::int64_t>(r);
+    if (((u - cx_) & 1) != 0) --u;  // u has the parity of cx_
+    if (u < 0) u += 2;
+    while (inside(u + 2, v)) u += 2;
+    while (u >= 0 && !inside(u, v)) u -= 2;
+    if (u < 0) return {};
+    return {(cx_ - u) / 2, (cx_ + u) / 2};
+  }
+
+ private:
+  bool inside(std::int64_t u, std::int64_t v) const {
+    if (u > a_ || u < -a_ || v > b_ || v < -b_) return false;
+    if (a_ <= kExactLimit && b_ <= kExactLimit) {
+      using Wide = unsigned __int128;
+      const Wide uu = static_cast<Wide>(u < 0 ? -u : u);
+      const Wide vv = static_cast<Wide>(v < 0 ? -v : v);
+      const Wide aa = static_cast<Wide>(a_);
+      const Wide bb = static_cast<Wide>(b_);
+      return uu * uu * bb * bb + vv * vv * aa * aa <= aa * aa * bb * bb;
+    }
+    const long double tu = static_cast<long double>(u) / static_cast<long double>(a_);
+    const long double tv = static_cast<long double>(v) / static_cast<long double>(b_);
+    return tu * tu + tv * tv <= 1.0L;
+  }
+
+  // Boxes up to this size are decided in exact integers.
+  static constexpr std::int64_t kExactLimit = std::int64_t{1} << 30;
+
+  std::int64_t a_;
+  std::int64_t b_;
+  std::int64_t cx_;
+  std::int64_t cy_;
+};
+
+// A few pens for the text colours, so that switching colours reuses a pen
+// instead of building one.
+class TextPens {
+ public:
+  const QPen& pen(QRgb color) {
+    for (std::size_t i = 0; i < used_; ++i) {
+      if (colors_[i] == color) return pens_[i];
+    }
+    const std::size_t i = used_ < kCount ? used_++ : (next_++ % kCount);
+    colors_[i] = color;
+    pens_[i] = QPen(QColor::fromRgb(color));
+    return pens_[i];
+  }
+
+ private:
+  static constexpr std::size_t kCount = 8;
+  std::array<QRgb, kCount> colors_{};
+  std::array<QPen, kCount> pens_;
+  std::size_t used_ = 0;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+// The bundled face with full hinting: at 11 pixels the stems then fall on
+// whole pixels, crisp as the system's dialog face, and advances are whole
+// pixels, so measured widths match what is drawn.
+static QFont canvasFont() {
+  QFont font = MapFont();
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+struct Canvas::State {
+  explicit State(QImage& target) : image(target), font(canvasFont()), metrics(font) {}
+
+  QImage& image;
+  uchar* bits = nullptr;
+  qsizetype bytesPerLine = 0;
+  int w = 0;
+  int h = 0;
+
+  QRgb penColor = opaque(0);
+  PenStyle penStyle = PenStyle::Solid;
+  QRgb brushColor = opaque(0xffffff);
+  bool brushClear = true;
+  QRgb fontColor = opaque(0);
+  QRgb painterPenColor = 0;  // what the painter draws text with now
+  bool painterPenSet = false;
+  std::int64_t penX = 0;
+  std::int64_t penY = 0;
+
+  QPainter painter;
+  QFont font;
+  QFontMetrics metrics;
+  int ascent = 0;
+  TextPens textPens;
+
+  QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits + bytesPerLine * y); }
+  void put(std::int64_t x, std::int64_t y, QRgb color) const {
+    if (x >= 0 && x < w && y >= 0 && y < h) line(static_cast<int>(y))[x] = color;
+  }
+  void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
+  void copyImage(int x, int y, const QImage& src) const;
+};
+
+// Bresenham's pixels in closed form: along the major axis, step k (0 up to
+// but excluding the length) moves k pixels; the minor axis moves
+// floor((2k*minor + major) / (2*major)) pixels, i.e. the nearest pixel with
+// ties away from the start. The steps are first clipped to the image along
+// the major axis, so at most one row or column of steps is visited whatever
+// the coordinates. The dash phase counts from the line's own start.
+void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
+  if (w <= 0 || h <= 0) return;
+  const std::int64_t dx = x1 - x0;
+  const std::int64_t dy = y1 - y0;
+  const std::int64_t adx = dx < 0 ? -dx : dx;
+  const std::int64_t ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const std::int64_t major = xMajor ? adx : ady;
+  const std::int64_t minor = xMajor ? ady : adx;
+  if (major == 0) return;  // the only pixel is the excluded end
+  const std::int64_t majorStart = xMajor ? x0 : y0;
+  const std::int64_t minorStart = xMajor ? y0 : x0;
+  const std::int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const std::int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t majorLimit = xMajor ? w : h;
+  const std::int64_t minorLimit = xMajor ? h : w;
+
+  // Steps whose major coordinate lies inside the image.
+  std::int64_t kFirst = 0;
+  std::int64_t kLast = major - 1;
+  if (majorStep > 0) {
+    kFirst = std::max(kFirst, -majorStart);
+    kLast = std::min(kLast, majorLimit - 1 - majorStart);
+  } else {
+    kFirst = std::max(kFirst, majorStart - (majorLimit - 1));
+    kLast = std::min(kLast, majorStart);
+  }
+  if (kFirst > kLast) return;
+
+  // Minor offset and remainder at the first visible step (wide arithmetic:
+  // 2k*minor can exceed 64 bits for far-away ends).
+  const std::int64_t twoMajor = 2 * major;
+  const std::int64_t twoMinor = 2 * minor;
+  const __int128 num = static_cast<__int128>(kFirst) * twoMinor + major;
+  std::int64_t q = static_cast<std::int64_t>(num / twoMajor);
+  std::int64_t r = static_cast<std::int64_t>(num % twoMajor);
+
+  const bool dashed = penStyle == PenStyle::Dashed;
+  std::int64_t phase = kFirst % kDashPeriod;
+  for (std::int64_t k = kFirst; k <= kLast; ++k) {
+    const std::int64_t m = minorStart + minorStep * q;
+    if (m >= 0 && m < minorLimit) {
+      if (!dashed || phase < kDashOn) {
+        const std::int64_t M = majorStart + majorStep * k;
+        if (xMajor) {
+          line(static_cast<int>(m))[M] = penColor;
+        } else {
+          line(static_cast<int>(M))[m] = penColor;
+        }
+      }
+    } else if ((minorStep > 0) == (m >= minorLimit)) {
+      break;  // past the far side of the image: nothing more to draw
+    }
+    if (++phase == kDashPeriod) phase = 0;
+    r += twoMinor;
+    if (r >= twoMajor) {
+      r -= twoMajor;
+      ++q;
+    }
+  }
+}
+
+void Canvas::State::copyImage(int x, int y, const QImage& src) const {
+  if (src.isNull() || w <= 0 || h <= 0) return;
+  const QImage::Format format = src.format();
+  const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+  const bool indexed = format == QImage::Format_Indexed8;
+  if (!direct && !indexed) {
+    copyImage(x, y, src.convertToFormat(QImage::Format_RGB32));
+    return;
+  }
+  const std::int64_t sx0 = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
+  const std::int64_t sy0 = std::max<std::int64_t>(0, -static_cast<std::int64_t>(y));
+  const std::int64_t sx1 = std::min<std::int64_t>(src.width(), static_cast<std::int64_t>(w) - x);
+  const std::int64_t sy1 = std::min<std::int64_t>(src.height(), static_cast<std::int64_t>(h) - y);
+  if (sx0 >= sx1 || sy0 >= sy1) return;
+  const int count = static_cast<int>(sx1 - sx0);
+  const QList<QRgb> table = indexed ? src.colorTable() : QList<QRgb>();
+  for (std::int64_t sy = sy0; sy < sy1; ++sy) {
+    QRgb* out = line(static_cast<int>(y + sy)) + (x + sx0);
+    const uchar* in = src.constScanLine(static_cast<int>(sy));
+    if (format == QImage::Format_RGB32) {
+      std::memmove(out, reinterpret_cast<const QRgb*>(in) + sx0, sizeof(QRgb) * static_cast<std::size_t>(count));
+    } else if (format == QImage::Format_ARGB32) {
+      // An opaque copy: the colour without its alpha.
+      const QRgb* p = reinterpret_cast<const QRgb*>(in) + sx0;
+      for (int i = 0; i < count; ++i) out[i] = opaque(p[i]);
+    } else {
+      const uchar* p = in + sx0;
+      for (int i = 0; i < count; ++i) out[i] = p[i] < table.size() ? opaque(table[p[i]]) : opaque(0);
+    }
+  }
+}
+
+Canvas::Canvas(QImage& image) : state_(std::make_unique<State>(image)) {
+  State& s = *state_;
+  if (image.isNull()) return;
+  if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_RGB32);
+  // The painter and the direct writes share this one buffer: it is taken
+  // (and detached) here once, and nothing below detaches the image again.
+  s.bits = image.bits();
+  s.bytesPerLine = image.bytesPerLine();
+  s.w = image.width();
+  s.h = image.height();
+  if (s.painter.begin(&image)) {
+    s.painter.setFont(s.font);
+    s.painter.setBrush(Qt::NoBrush);
+    s.painter.setBackgroundMode(Qt::TransparentMode);
+  }
+  s.ascent = s.metrics.ascent();
+}
+
+Canvas::~Canvas() {
+  if (state_->painter.isActive()) state_->painter.end();
+}
+
+int Canvas::width() const { return state_->w; }
+int Canvas::height() const { return state_->h; }
+
+void Canvas::setPen(QRgb color, PenStyle style) {
+  state_->penColor = opaque(color);
+  state_->penStyle = style;
+}
+
+void Canvas::setPenStyle(PenStyle style) { state_->penStyle = style; }
+
+void Canvas::setBrushSolid(QRgb color) {
+  state_->brushColor = opaque(color);
+  state_->brushClear = false;
+}
+
+void Canvas::setBrushClear() { state_->brushClear = true; }
+
+bool Canvas::brushClear() const { return state_->brushClear; }
+
+void Canvas::setFontColor(QRgb color) { state_->fontColor = opaque(color); }
+
+void Canvas::MoveTo(int x, int y) {
+  state_->penX = x;
+  state_->penY = y;
+}
+
+void Canvas::LineTo(int x, int y) {
+  state_->drawLine(state_->penX, state_->penY, x, y);
+  state_->penX = x;
+  state_->penY = y;
+}
+
+// The outline is the ellipse's own pixels that touch a pixel outside it
+// across an edge (not a corner), so it is one pixel wide and closed; the
+// rest is filled with the brush.
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  State& s = *state_;
+  std::int64_t left = std::min(x1, x2);
+  std::int64_t right = std::max(x1, x2);
+  std::int64_t top = std::min(y1, y2);
+  std::int64_t bottom = std::max(y1, y2);
+  if (left == right || top == bottom || s.w <= 0 || s.h <= 0) return;
+  const EllipseShape shape(left, top, right, bottom);
+  const std::int64_t jFirst = std::max<std::int64_t>(top, 0);
+  const std::int64_t jLast = std::min<std::int64_t>(bottom - 1, s.h - 1);
+  if (jFirst > jLast || right <= 0 || left >= s.w) return;
+  Span above = shape.row(jFirst - 1);
+  Span here = shape.row(jFirst);
+  for (std::int64_t j = jFirst; j <= jLast; ++j) {
+    const Span below = shape.row(j + 1);
+    QRgb* out = s.line(static_cast<int>(j));
+    const std::int64_t iFirst = std::max<std::int64_t>(here.left, 0);
+    const std::int64_t iLast = std::min<std::int64_t>(here.right, s.w - 1);
+    for (std::int64_t i = iFirst; i <= iLast; ++i) {
+      const bool edge = i == here.left || i == here.right || !above.contains(i) || !below.contains(i);
+      if (edge) {
+        out[i] = s.penColor;
+      } else if (!s.brushClear) {
+        out[i] = s.brushColor;
+      }
+    }
+    above = here;
+    here = below;
+  }
+}
+
+void Canvas::setPixel(int x, int y, QRgb color) { state_->put(x, y, opaque(color)); }
+
+void Canvas::textOut(int x, int y, const QString& text) {
+  State& s = *state_;
+  if (!s.painter.isActive() || text.isEmpty()) return;
+  if (x >= s.w || y >= s.h || x < -kTextReach || y < -kTextReach) return;
+  if (!s.painterPenSet || s.painterPenColor != s.fontColor) {
+    s.painter.setPen(s.textPens.pen(s.fontColor));
+    s.painterPenColor = s.fontColor;
+    s.painterPenSet = true;
+  }
+  s.painter.drawText(QPoint(x, y + s.ascent), text);
+}
+
+int Canvas::textWidth(const QString& text) const { return state_->metrics.horizontalAdvance(text); }
+
+int Canvas::textHeight(const QString&) const { return state_->metrics.height(); }
+
+void Canvas::draw(int x, int y, const QImage& image) { state_->copyImage(x, y, image); }
+
+void Canvas::copyFrom(const QImage& image) {
+  State& s = *state_;
+  if (image.format() == QImage::Format_RGB32 && image.width() == s.w && image.height() == s.h &&
+      image.bytesPerLine() == s.bytesPerLine && s.bits != nullptr) {
+    std::memmove(s.bits, image.constBits(), static_cast<std::size_t>(s.bytesPerLine) * static_cast<std::size_t>(s.h));
+    return;
+  }
+  s.copyImage(0, 0, image);
+}
+
+}  // namespace orbelia

@@ -15,6 +15,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace orbelia {
 namespace {
@@ -256,10 +257,12 @@ bool runJpegEncode(JpegEncodeGuard& g, const QImage& image, int quality) {
 
 // ----------------------------------------------------------------- PNG ---
 
-// zlib level 3 with the Sub filter alone: a full 1000 x 500 map encodes
-// in a few milliseconds, fast enough for a frame stream, while the files
-// stay within about a tenth of the best compression.
-constexpr int kPngZlibLevel = 3;
+// Speed over size, for frame series: the Sub filter alone and zlib's
+// run-length strategy encode a 1000 x 500 map in about 13 ms, within a
+// 60 Hz frame; zlib's default level with adaptive filters takes about
+// 80 ms for a file only an eighth smaller.
+constexpr int kPngZlibLevel = 1;
+constexpr int kPngZlibStrategy = Z_RLE;
 
 struct PngMessage {
   char text[256] = "";
@@ -361,14 +364,14 @@ bool runPngDecode(PngDecodeGuard& g) {
 }
 
 struct PngWriter {
-  std::vector<png_byte> bytes;
+  QByteArray bytes;
 };
 
 void pngWriteData(png_structp png, png_bytep data, png_size_t length) {
   auto* writer = static_cast<PngWriter*>(png_get_io_ptr(png));
   bool appended = true;
   try {
-    writer->bytes.insert(writer->bytes.end(), data, data + length);
+    writer->bytes.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
   } catch (const std::bad_alloc&) {
     appended = false;
   }
@@ -399,6 +402,7 @@ bool runPngEncode(PngEncodeGuard& g, const QImage& image, bool alpha) {
   }
   png_set_write_fn(g.png, &g.writer, pngWriteData, pngFlush);
   png_set_compression_level(g.png, kPngZlibLevel);
+  png_set_compression_strategy(g.png, kPngZlibStrategy);
   png_set_filter(g.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_IHDR(g.png, g.info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
@@ -501,7 +505,7 @@ QByteArray EncodePng(const QImage& image) {
   if (!runPngEncode(guard, pixels, alpha)) {
     throw ImageError(std::string("cannot encode PNG: ") + guard.message.text);
   }
-  return toByteArray(guard.writer.bytes.data(), guard.writer.bytes.size());
+  return std::move(guard.writer.bytes);
 }
 
 }  // namespace orbelia

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "cli/atomic_file.h"
+#include "files/atomic_file.h"
 #include "observe/observation.h"
 #include "render/image_codecs.h"
 #include "render/map.h"

@@ -1,4 +1,4 @@
-#include "cli/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

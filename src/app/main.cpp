@@ -1,0 +1,81 @@
+// The window program. Besides the optional first argument that the window
+// reads itself, two options for scripts:
+//   --screenshot FILE            write a PNG of the window after its first picture, then quit
+//   --quit-after-first-picture   print "first picture" once the window shows it, then quit
+#include <QApplication>
+#include <QPixmap>
+#include <QStringList>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+#include "platform/system_locale.h"
+#include "ui/main_form.h"
+#include "ui/qt_side_effects.h"
+#include "ui/window_style.h"
+
+namespace {
+
+struct Options {
+  QString screenshot;
+  bool quitAfterFirstPicture = false;
+  QStringList windowArguments;  // everything else, for the window
+};
+
+Options ParseOptions(const QStringList& arguments) {
+  Options options;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (a == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
+      options.screenshot = arguments[++i];
+    } else if (a == QLatin1String("--quit-after-first-picture")) {
+      options.quitAfterFirstPicture = true;
+    } else {
+      options.windowArguments << a;
+    }
+  }
+  return options;
+}
+
+// Calls done once the window is on screen with its first picture.
+void WhenShown(orbelia::TMainForm& form, std::function<void()> done) {
+  auto* poll = new QTimer(&form);
+  QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, done] {
+    const QWindow* window = form.windowHandle();
+    if (window == nullptr || !window->isExposed() || form.paintCount() == 0) return;
+    poll->stop();
+    done();
+  });
+  poll->start(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Orbelia"));
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setFont(orbelia::WindowFont());
+  const Options options = ParseOptions(QApplication::arguments());
+
+  orbelia::QtSideEffects effects;
+  orbelia::TMainForm form(effects, orbelia::SystemNumberFormat(), options.windowArguments);
+  effects.setOwner(&form);
+  form.show();
+
+  if (!options.screenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      const bool saved = form.grab().save(options.screenshot, "PNG");
+      if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.screenshot));
+      QCoreApplication::exit(saved ? 0 : 1);
+    });
+  } else if (options.quitAfterFirstPicture) {
+    WhenShown(form, [] {
+      std::puts("first picture");
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
+  }
+  return QApplication::exec();
+}

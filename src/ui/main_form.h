@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+#include "astro/coord.h"
+#include "observe/observation.h"
+#include "render/map.h"
+#include "text/number_format.h"
+#include "time/tdatetime.h"
+#include "ui/animation.h"
+#include "ui/controls.h"
+#include "ui/time_entry.h"
+#include "ui/xp_menu.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QGroupBox;
+class QMenu;
+class QRadioButton;
+class QTimer;
+
+namespace orbelia {
+
+class SideEffects;
+
+// The main window: a thin shell whose handlers read the widgets, call the
+// plain functions of ui/, observe/ and render/, and write the results back.
+class TMainForm final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The observation state that handlers change. A handler that fails leaves
+  // it as it was.
+  struct State {
+    TDateTime Cur_Time = 0;          // the edited wall time, in the current mode's time
+    bool Valid_Date = false;         // Cur_Time holds a complete reading
+    std::int32_t UserTimezone = 0;   // the custom zone, minutes east
+    TCoord UserPos;                  // the user's position, degrees
+  };
+
+  // arguments: the command line after the program's name.
+  TMainForm(SideEffects& effects, const NumberFormat& nf, const QStringList& arguments = {},
+            QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  const State& state() const { return state_; }
+  std::uint32_t refTick() const { return Ref_Tick; }
+  const TerminatorPoints& Terminator() const { return obs_.terminator; }
+  const MapBitmaps& maps() const { return maps_; }
+  // How often the paint box has painted itself.
+  int paintCount() const { return paintCount_; }
+
+  // The handlers, under the names of the controls and events they serve.
+  // Signals reach them through one guard; a test may call them directly.
+  void NowBtClick();
+  void TimeRadio(QObject* sender);
+  void EditChange(QObject* sender);
+  void EditExit(QObject* sender);
+  void IncLabelMouseDown(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift);
+  void MonthPopupPopup();
+  void MonthClick(QAction* item);
+  void FastAutoBtClick();
+  void UpDownChangingEx(UpDownDirection direction);
+  void FastTimerTimer();
+  void RefreshBtClick();
+  void LabelDblClick(QObject* sender);
+  void DisplayUserCoordBtClick();
+  void DegreeFormatBtClick();
+  void PaintBoxPaint(QPainter& canvas);
+  void SaveMapBtClick();
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+  void RefreshDisplay();
+
+  // The controls, named as the components they are.
+  std::array<DateTimeEdit*, kDateFieldCount> Editors{};
+  DateTimeEdit* YearEdit = nullptr;
+  DateTimeEdit* MonthEdit = nullptr;
+  DateTimeEdit* DayEdit = nullptr;
+  DateTimeEdit* HourEdit = nullptr;
+  DateTimeEdit* MinEdit = nullptr;
+  DateTimeEdit* SecEdit = nullptr;
+  std::array<StepLabel*, kDateFieldCount> StepLabels{};
+  StepLabel* YearLabel = nullptr;
+  StepLabel* MonthLabel = nullptr;
+  StepLabel* DayLabel = nullptr;
+  StepLabel* HourLabel = nullptr;
+  StepLabel* MinuteLabel = nullptr;
+  StepLabel* SecondLabel = nullptr;
+  QMenu* MonthPopup = nullptr;
+  QActionGroup* MonthItemGroup = nullptr;
+  std::array<QAction*, 12> MonthItems{};
+
+  QToolButton* NowBt = nullptr;
+  QRadioButton* TimeLocalRadio = nullptr;
+  QRadioButton* TimeGmtRadio = nullptr;
+  QRadioButton* TimeUserRadio = nullptr;
+  QToolButton* FastAutoBt = nullptr;
+  UpDownControl* UpDown = nullptr;
+  QTimer* FastTimer = nullptr;
+
+  QGroupBox* SunGroup = nullptr;
+  QGroupBox* MoonGroup = nullptr;
+  // Indexed by Readout: LocalLabel ... MoonDistLabel.
+  std::array<ReadoutLabel*, kReadoutCount> Readouts{};
+
+  QToolButton* TerminatorBt = nullptr;
+  QToolButton* PhasesBt = nullptr;
+  QToolButton* DisplayDegreeBt = nullptr;
+  QToolButton* DisplayTimeZoneBt = nullptr;
+  QToolButton* DisplayUserCoordBt = nullptr;
+  QToolButton* DegreeFormatBt = nullptr;
+  QToolButton* AboutBt = nullptr;  // the About window comes later
+  QToolButton* MoreBt = nullptr;   // the products panel comes later
+
+  QFrame* Bevel = nullptr;
+  MapPaintBox* PaintBox = nullptr;
+  QMenu* MapPopup = nullptr;
+  QAction* SaveMapBt = nullptr;
+  TXPMenu XPMenu1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void createControls();
+  void connectHandlers();
+  // Runs a handler inside the guard.
+  template <typename Handler>
+  void handle(Handler&& handler);
+
+  TimeMode timeMode() const;
+  ObservationState observationStateAt(TDateTime wallTime) const;
+  // t itself, or ConvertError when its UTC reading leaves the calendar.
+  TDateTime checkedInstant(TDateTime t) const;
+  EditorTexts editorTexts() const;
+  void writeEditors(const EditorTexts& texts);
+  void setEditorsEnabled(bool enabled);
+  void stopAnimation();
+
+  SideEffects& effects_;
+  const NumberFormat nf_;
+  const QStringList arguments_;
+
+  State state_;
+  std::uint32_t Ref_Tick = 0;
+  MapBitmaps maps_;
+  Observation obs_;
+  MapScene scene_;
+
+  int handlerDepth_ = 0;
+  bool writingEditors_ = false;
+  int paintCount_ = 0;
+};
+
+}  // namespace orbelia

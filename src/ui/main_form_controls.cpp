@@ -1,0 +1,285 @@
+// The window's controls: places, captions, hints, colours, cursors and tab
+// order. Behaviour lives in main_form.cpp.
+#include <QAction>
+#include <QActionGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/icons.h"
+#include "ui/main_form.h"
+#include "ui/window_style.h"
+
+namespace orbelia {
+namespace {
+
+constexpr int kClientWidth = 1000;
+constexpr int kClientHeight = 620;
+constexpr int kLabelHeight = 15;
+constexpr int kCaptionWidth = 80;
+
+const QColor kNavy(0, 0, 128);
+const QColor kDeepBlue(0, 64, 128);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kEditorBackground(251, 251, 251);
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  widget->setPalette(palette);
+}
+
+// A caption label whose right edge stands at rightEdge.
+QLabel* CaptionLabel(QWidget* parent, const char* text, int rightEdge, int y, int width = kCaptionWidth) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setGeometry(rightEdge - width, y, width, kLabelHeight);
+  label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  return label;
+}
+
+ReadoutLabel* ValueLabel(QWidget* parent, const char* name, int x, int y, int width, const QColor& color,
+                         const char* hint) {
+  auto* label = new ReadoutLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(x, y, width, kLabelHeight);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetTextColor(label, color);
+  if (hint != nullptr) label->setToolTip(QString::fromUtf8(hint));
+  return label;
+}
+
+// A speed button: a tool button that never takes the focus.
+QToolButton* SpeedButton(QWidget* parent, const char* name, QRect place, const char* hint, bool toggles) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(place);
+  button->setToolTip(QString::fromUtf8(hint));
+  button->setCheckable(toggles);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setIconSize(QSize(16, 16));
+  return button;
+}
+
+}  // namespace
+
+void TMainForm::createControls() {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Orbelia"));
+  setFixedSize(kClientWidth, kClientHeight);
+  setFont(WindowFont());
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+  }
+
+  // Date and time editors with their step labels, three to a row.
+  struct EntryPlace {
+    const char* editor;
+    const char* label;
+    const char* caption;
+    int x;
+    int y;
+  };
+  static constexpr EntryPlace kEntries[kDateFieldCount] = {
+      {"YearEdit", "YearLabel", "Year", 54, 8},       {"MonthEdit", "MonthLabel", "Month", 154, 8},
+      {"DayEdit", "DayLabel", "Day", 254, 8},         {"HourEdit", "HourLabel", "Hour", 54, 35},
+      {"MinEdit", "MinuteLabel", "Minute", 154, 35},  {"SecEdit", "SecondLabel", "Second", 254, 35},
+  };
+  QFont stepFont = WindowFont();
+  stepFont.setUnderline(true);
+  for (int i = 0; i < kDateFieldCount; ++i) {
+    const EntryPlace& e = kEntries[i];
+    auto* editor = new DateTimeEdit(this);
+    editor->setObjectName(QString::fromLatin1(e.editor));
+    editor->setGeometry(e.x, e.y, 40, 21);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, kEditorBackground);
+    editor->setPalette(palette);
+    Editors[i] = editor;
+
+    auto* label = new StepLabel(QString::fromLatin1(e.caption), this);
+    label->setObjectName(QString::fromLatin1(e.label));
+    label->setGeometry(e.x - 6 - 45, e.y + 3, 45, kLabelHeight);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setFont(stepFont);
+    SetTextColor(label, kNavy);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setToolTip(QStringLiteral("Left click Increase\nRight click Decrease"));
+    SetTag(label, i + 1);
+    StepLabels[i] = label;
+  }
+  YearEdit = Editors[YearField];
+  MonthEdit = Editors[MonthField];
+  DayEdit = Editors[DayField];
+  HourEdit = Editors[HourField];
+  MinEdit = Editors[MinuteField];
+  SecEdit = Editors[SecondField];
+  YearLabel = StepLabels[YearField];
+  MonthLabel = StepLabels[MonthField];
+  DayLabel = StepLabels[DayField];
+  HourLabel = StepLabels[HourField];
+  MinuteLabel = StepLabels[MinuteField];
+  SecondLabel = StepLabels[SecondField];
+  MonthEdit->setToolTip(QStringLiteral("Right-click to select month from menu"));
+
+  MonthPopup = new QMenu(this);
+  MonthPopup->setObjectName(QStringLiteral("MonthPopup"));
+  XPMenu1.attach(MonthPopup);
+  MonthItemGroup = new QActionGroup(MonthPopup);
+  MonthItemGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (int m = 0; m < 12; ++m) {
+    QAction* item = MonthPopup->addAction(QString::fromLatin1(kMonthNames[m]));
+    item->setCheckable(true);
+    item->setActionGroup(MonthItemGroup);
+    SetTag(item, m + 1);
+    MonthItems[m] = item;
+  }
+
+  // Observation time: Now, the three modes, the animation.
+  NowBt = SpeedButton(this, "NowBt", {154, 76, 52, 22}, "Set current date/time", false);
+  NowBt->setText(QStringLiteral("Now"));
+  NowBt->setIcon(ButtonIcon(Picture::Now));
+  NowBt->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+  struct RadioPlace {
+    const char* name;
+    const char* caption;
+    QRect place;
+  };
+  static const RadioPlace kRadios[] = {
+      {"TimeLocalRadio", "time is Local", {34, 65, 90, 17}},
+      {"TimeGmtRadio", "time is GMT", {34, 81, 90, 17}},
+      {"TimeUserRadio", "other TimeZone", {34, 97, 105, 17}},
+  };
+  QRadioButton* radios[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    radios[i] = new QRadioButton(QString::fromLatin1(kRadios[i].caption), this);
+    radios[i]->setObjectName(QString::fromLatin1(kRadios[i].name));
+    radios[i]->setGeometry(kRadios[i].place);
+    radios[i]->setCursor(Qt::PointingHandCursor);
+  }
+  TimeLocalRadio = radios[0];
+  TimeGmtRadio = radios[1];
+  TimeUserRadio = radios[2];
+  TimeLocalRadio->setChecked(true);
+
+  FastAutoBt = SpeedButton(this, "FastAutoBt", {239, 76, 23, 22}, "Time animation", true);
+  FastAutoBt->setIcon(ButtonIcon(Picture::Animation));
+  UpDown = new UpDownControl(this);
+  UpDown->setObjectName(QStringLiteral("UpDown"));
+  UpDown->setGeometry(261, 76, 17, 22);
+  UpDown->setToolTip(QStringLiteral("Increment or decrement acceleration"));
+  FastTimer = new QTimer(this);
+  FastTimer->setObjectName(QStringLiteral("FastTimer"));
+  FastTimer->setTimerType(Qt::PreciseTimer);
+  FastTimer->setInterval(kAnimationSpeeds[0].intervalMs);
+
+  // Readouts: the four times, then the Sun and Moon groups.
+  struct ReadoutPlace {
+    const char* caption;
+    const char* hint;
+    QColor color;
+  };
+  const ReadoutPlace kReadoutPlaces[kReadoutCount] = {
+      {"Local Time:", "Local Time", kNavy},
+      {"GMT Time:", "Greenwich Mean Time", kNavy},
+      {"GST Time:", "Greenwich Sidereal Time", kDeepBlue},
+      {"Julian Date:", "Julian Date", kDeepBlue},
+      {"Lat:", nullptr, kRed},
+      {"Lon:", nullptr, kRed},
+      {"RA:", "Right Ascension", kDeepBlue},
+      {"Dec:", "Declination", kDeepBlue},
+      {"EOT:", "Equation of Time", kDeepBlue},
+      {"Lat:", nullptr, kBlue},
+      {"Lon:", nullptr, kBlue},
+      {"RA:", "Right Ascension", kDeepBlue},
+      {"Dec:", "Declination", kDeepBlue},
+      {"Dist:", "Earth-Moon distance", kNavy},
+  };
+  constexpr int kTimeRows[] = {10, 29, 48, 67};
+  for (int i = LocalLabel; i <= JdLabel; ++i) {
+    const ReadoutPlace& r = kReadoutPlaces[i];
+    CaptionLabel(this, r.caption, 773, kTimeRows[i]);
+    Readouts[i] = ValueLabel(this, kReadoutNames[i], 779, kTimeRows[i], kClientWidth - 779 - 4, r.color, r.hint);
+  }
+
+  SunGroup = new QGroupBox(QStringLiteral(" Sun "), this);
+  SunGroup->setObjectName(QStringLiteral("SunGroup"));
+  SunGroup->setGeometry(326, 5, 160, 107);
+  MoonGroup = new QGroupBox(QStringLiteral(" Moon "), this);
+  MoonGroup->setObjectName(QStringLiteral("MoonGroup"));
+  MoonGroup->setGeometry(513, 5, 160, 107);
+  constexpr int kGroupRows[] = {15, 34, 53, 72, 91};
+  for (int i = SunLatLabel; i < kReadoutCount; ++i) {
+    const bool sun = i <= SunEotLabel;
+    QGroupBox* group = sun ? SunGroup : MoonGroup;
+    const int row = kGroupRows[i - (sun ? SunLatLabel : MoonLatLabel)];
+    const ReadoutPlace& r = kReadoutPlaces[i];
+    CaptionLabel(group, r.caption, 39, row, 36);
+    Readouts[i] = ValueLabel(group, kReadoutNames[i], 45, row, 160 - 45 - 3, r.color, r.hint);
+  }
+  for (const bool sun : {true, false}) {
+    auto* picture = new QLabel(sun ? SunGroup : MoonGroup);
+    picture->setGeometry(sun ? 137 : 136, 8, 21, 21);
+    picture->setPixmap(GroupPicture(sun, devicePixelRatioF()));
+  }
+
+  // The toolbar row.
+  struct TogglePlace {
+    QToolButton** button;
+    const char* name;
+    int x;
+    const char* hint;
+    Picture picture;
+    bool downAtStart;
+  };
+  const TogglePlace kToggles[] = {
+      {&TerminatorBt, "TerminatorBt", 753, "Display Day/Night Terminator", Picture::Terminator, true},
+      {&PhasesBt, "PhasesBt", 782, "Display Moon Phases", Picture::Phases, true},
+      {&DisplayDegreeBt, "DisplayDegreeBt", 811, "Display degree lines", Picture::DegreeLines, true},
+      {&DisplayTimeZoneBt, "DisplayTimeZoneBt", 840, "Display TimeZone lines", Picture::TimeZoneLines, false},
+      {&DisplayUserCoordBt, "DisplayUserCoordBt", 869, "Display user coordinates", Picture::UserCoordinates,
+       false},
+  };
+  for (const TogglePlace& t : kToggles) {
+    *t.button = SpeedButton(this, t.name, {t.x, 92, 23, 22}, t.hint, true);
+    (*t.button)->setIcon(ButtonIcon(t.picture));
+    (*t.button)->setChecked(t.downAtStart);
+  }
+  SetTag(DisplayUserCoordBt, 0);
+  DegreeFormatBt = SpeedButton(this, "DegreeFormatBt", {898, 92, 23, 22}, "Toggle degree format", false);
+  DegreeFormatBt->setText(QStringLiteral("\u00B0"));
+  SetTag(DegreeFormatBt, 0);
+  AboutBt = SpeedButton(this, "AboutBt", {944, 92, 23, 22}, "About...", false);
+  AboutBt->setIcon(ButtonIcon(Picture::About));
+  AboutBt->setAutoRaise(true);
+  MoreBt = SpeedButton(this, "MoreBt", {973, 92, 23, 22}, "More free products...", false);
+  MoreBt->setIcon(ButtonIcon(Picture::More));
+  MoreBt->setAutoRaise(true);
+
+  // The map.
+  Bevel = new QFrame(this);
+  Bevel->setGeometry(0, 116, kClientWidth, 5);
+  Bevel->setFrameShape(QFrame::HLine);
+  Bevel->setFrameShadow(QFrame::Sunken);
+  PaintBox = new MapPaintBox(this);
+  PaintBox->setObjectName(QStringLiteral("PaintBox"));
+  PaintBox->setGeometry(0, 120, kClientWidth, 500);
+  MapPopup = new QMenu(this);
+  MapPopup->setObjectName(QStringLiteral("MapPopup"));
+  XPMenu1.attach(MapPopup);
+  SaveMapBt = MapPopup->addAction(ButtonIcon(Picture::SaveToFile), QStringLiteral("Save to file..."));
+  SaveMapBt->setObjectName(QStringLiteral("SaveMapBt"));
+
+  // Tab order: the editors, the modes, the up-down; the group boxes hold
+  // the focus only when a handler puts it there.
+  QWidget* chain[] = {YearEdit, MonthEdit, DayEdit, HourEdit, MinEdit, SecEdit,
+                      TimeLocalRadio, TimeGmtRadio, TimeUserRadio, UpDown};
+  for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+}  // namespace orbelia

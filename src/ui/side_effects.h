@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace orbelia {
+
+// What the save dialog is asked.
+struct SaveDialogRequest {
+  std::string suggestedName;  // the file name offered, without folder
+  std::string filterName;     // the text the filter list shows
+  std::string patterns;       // the filter's patterns, separated by blanks: "*.jpg *.jpeg"
+  std::string defaultSuffix;  // added to a name typed without one: "jpg"
+  bool confirmOverwrite = true;
+};
+
+// Everything the main window does to the world outside its own widgets:
+// modal boxes, the save dialog, the clipboard and the clock. The window gets
+// one of these, so every handler, cancel and error paths included, runs in
+// a test with a scripted one.
+class SideEffects {
+ public:
+  virtual ~SideEffects() = default;
+
+  virtual const Clock& clock() const = 0;
+
+  // A modal input box. Returns whether the user confirmed; text holds the
+  // pre-filled text on entry and the edited text on return (UTF-8).
+  virtual bool inputBox(const std::string& caption, const std::string& prompt, std::string& text) = 0;
+
+  // The modal save dialog. The chosen path (with the default suffix added
+  // and an overwrite confirmed), or nothing when the user cancelled.
+  virtual std::optional<std::string> saveFileName(const SaveDialogRequest& request) = 0;
+
+  // A modal message box with an error text.
+  virtual void showError(const std::string& text) = 0;
+
+  // Replaces the clipboard's content with plain text.
+  virtual void setClipboardText(const std::string& text) = 0;
+};
+
+// The name a dialog turns a typed name into: the default suffix appended
+// when the file name has no extension of its own.
+std::string WithDefaultSuffix(const std::string& path, const std::string& suffix);
+
+}  // namespace orbelia

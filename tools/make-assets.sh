@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Regenerates everything in assets/ (the world map, the phase panel, the 29
+# moon pictures, the font and its licence) from assets/source/ and Debian's
+# Wine Tahoma. Same bytes on every run with the same libraries.
+#   tools/make-assets.sh [--preview DIR]   also writes enlarged views to DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+font=/usr/share/wine/fonts/tahoma.ttf
+lgpl=/usr/share/common-licenses/LGPL-2.1
+
+if [ ! -f "$font" ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  echo "Installing fonts-wine"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends fonts-wine
+fi
+
+# A build directory of its own, so that build/'s options stay as they are.
+build=build-tools
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORBELIA_BUILD_TOOLS=ON \
+  -DORBELIA_BUILD_TESTS=OFF -DORBELIA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target orbelia-make-assets -j "$(nproc)"
+
+QT_QPA_PLATFORM=offscreen "$build/tools/orbelia-make-assets" assets "$font" "$lgpl" "$@"
