@@ -133,32 +133,52 @@ std::array<Plane, 3> linearPlanes(const QImage& image) {
   return planes;
 }
 
-// Area-average weights from n source cells onto m target cells, edges
-// aligned: target cell i covers source [i n/m, (i + 1) n/m).
+// How target cells sit on the source. Edges: cell i covers source
+// [i s, (i + 1) s) with s = n / m, the first and last edges shared.
+// Centres: cell i is centred on source coordinate i s, as the map's
+// projection rounds a position to the nearest pixel; the footprint wraps
+// round (longitude) or is cut at the ends (latitude).
+enum class Alignment { Edges, CentresWrapped, CentresCut };
+
 struct Tap {
   int index;
   double weight;
 };
 
-std::vector<std::vector<Tap>> areaTaps(int n, int m) {
+// Area-average weights from n source cells onto m target cells.
+std::vector<std::vector<Tap>> areaTaps(int n, int m, Alignment alignment) {
   std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(m));
   const double scale = static_cast<double>(n) / m;
+  const double shift = alignment == Alignment::Edges ? 0.0 : -0.5;
   for (int i = 0; i < m; ++i) {
-    const double lo = i * scale;
-    const double hi = (i + 1) * scale;
-    for (int s = static_cast<int>(std::floor(lo)); s < n && s < hi; ++s) {
+    const double lo = (i + shift) * scale;
+    const double hi = (i + 1 + shift) * scale;
+    auto& cell = taps[static_cast<std::size_t>(i)];
+    double total = 0;
+    for (int s = static_cast<int>(std::floor(lo)); s < hi; ++s) {
       const double overlap = std::min<double>(hi, s + 1) - std::max<double>(lo, s);
-      if (overlap > 0) {
-        taps[static_cast<std::size_t>(i)].push_back({s, overlap / scale});
+      if (overlap <= 0) {
+        continue;
       }
+      if (alignment == Alignment::CentresWrapped) {
+        cell.push_back({((s % n) + n) % n, overlap});
+      } else if (s >= 0 && s < n) {
+        cell.push_back({s, overlap});
+      } else {
+        continue;
+      }
+      total += overlap;
+    }
+    for (Tap& t : cell) {
+      t.weight /= total;
     }
   }
   return taps;
 }
 
-Plane areaResample(const Plane& src, int width, int height) {
-  const auto xTaps = areaTaps(src.width, width);
-  const auto yTaps = areaTaps(src.height, height);
+Plane areaResample(const Plane& src, int width, int height, Alignment xAlignment, Alignment yAlignment) {
+  const auto xTaps = areaTaps(src.width, width, xAlignment);
+  const auto yTaps = areaTaps(src.height, height, yAlignment);
   Plane rows = makePlane(width, src.height);
   for (int y = 0; y < src.height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -250,6 +270,9 @@ bool runEarthEncode(EarthJpeg& e, const QImage& image) {
   return true;
 }
 
+// The 1000 x 500 map: pixel (x, y) is centred on longitude -180 + 0.36 x
+// and latitude 90 - 0.36 y, the very point that the map's projection
+// rounds to it, so a marker sits on its place to the pixel.
 QByteArray makeEarth(const QByteArray& sourceJpeg) {
   const QImage source = DecodeJpeg(sourceJpeg);
   if (source.width() != 2 * source.height()) {
@@ -258,7 +281,8 @@ QByteArray makeEarth(const QByteArray& sourceJpeg) {
   const auto planes = linearPlanes(source);
   std::array<Plane, 3> small;
   for (int c = 0; c < 3; ++c) {
-    small[static_cast<std::size_t>(c)] = areaResample(planes[static_cast<std::size_t>(c)], kEarthWidth, kEarthHeight);
+    small[static_cast<std::size_t>(c)] = areaResample(planes[static_cast<std::size_t>(c)], kEarthWidth, kEarthHeight,
+                                                        Alignment::CentresWrapped, Alignment::CentresCut);
   }
   QImage image(kEarthWidth, kEarthHeight, QImage::Format_RGB32);
   for (int y = 0; y < kEarthHeight; ++y) {
@@ -298,7 +322,7 @@ MoonTexture makeMoonTexture(const QImage& source) {
     sumY += y;
   }
   MoonTexture t;
-  t.albedo = areaResample(luminance, source.width() / 2, source.height() / 2);
+  t.albedo = areaResample(luminance, source.width() / 2, source.height() / 2, Alignment::Edges, Alignment::Edges);
   for (std::size_t c = 0; c < 3; ++c) {
     t.tint[c] = sums[c] / sumY;
   }

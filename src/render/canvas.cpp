@@ -144,6 +144,7 @@ struct Canvas::State {
   void put(std::int64_t x, std::int64_t y, QRgb color) const {
     if (x >= 0 && x < w && y >= 0 && y < h) line(static_cast<int>(y))[x] = color;
   }
+  bool readyForText(int x, int y);
   void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
   void copyImage(int x, int y, const QImage& src) const;
 };
@@ -183,6 +184,26 @@ void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
   }
   if (kFirst > kLast) return;
 
+  const bool dashed = penStyle == PenStyle::Dashed;
+  if (minor == 0) {
+    // Rows and columns, most of the map's lines: the same pixels as below,
+    // without the per-step arithmetic.
+    if (minorStart < 0 || minorStart >= minorLimit) return;
+    const std::int64_t stride = xMajor ? majorStep : majorStep * (bytesPerLine / 4);
+    QRgb* p = xMajor ? line(static_cast<int>(minorStart)) + (majorStart + majorStep * kFirst)
+                     : line(static_cast<int>(majorStart + majorStep * kFirst)) + minorStart;
+    if (!dashed) {
+      for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) *p = penColor;
+      return;
+    }
+    std::int64_t phase = kFirst % kDashPeriod;
+    for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) {
+      if (phase < kDashOn) *p = penColor;
+      if (++phase == kDashPeriod) phase = 0;
+    }
+    return;
+  }
+
   // Minor offset and remainder at the first visible step (wide arithmetic:
   // 2k*minor can exceed 64 bits for far-away ends).
   const std::int64_t twoMajor = 2 * major;
@@ -191,7 +212,6 @@ void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
   std::int64_t q = static_cast<std::int64_t>(num / twoMajor);
   std::int64_t r = static_cast<std::int64_t>(num % twoMajor);
 
-  const bool dashed = penStyle == PenStyle::Dashed;
   std::int64_t phase = kFirst % kDashPeriod;
   for (std::int64_t k = kFirst; k <= kLast; ++k) {
     const std::int64_t m = minorStart + minorStep * q;
@@ -338,16 +358,33 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 void Canvas::setPixel(int x, int y, QRgb color) { state_->put(x, y, opaque(color)); }
 
-void Canvas::textOut(int x, int y, const QString& text) {
-  State& s = *state_;
-  if (!s.painter.isActive() || text.isEmpty()) return;
-  if (x >= s.w || y >= s.h || x < -kTextReach || y < -kTextReach) return;
-  if (!s.painterPenSet || s.painterPenColor != s.fontColor) {
-    s.painter.setPen(s.textPens.pen(s.fontColor));
-    s.painterPenColor = s.fontColor;
-    s.painterPenSet = true;
+bool Canvas::State::readyForText(int x, int y) {
+  if (!painter.isActive() || x >= w || y >= h || x < -kTextReach || y < -kTextReach) return false;
+  if (!painterPenSet || painterPenColor != fontColor) {
+    painter.setPen(textPens.pen(fontColor));
+    painterPenColor = fontColor;
+    painterPenSet = true;
   }
-  s.painter.drawText(QPoint(x, y + s.ascent), text);
+  return true;
+}
+
+void Canvas::textOut(int x, int y, const QString& text) {
+  if (text.isEmpty() || !state_->readyForText(x, y)) return;
+  state_->painter.drawText(QPoint(x, y + state_->ascent), text);
+}
+
+QStaticText Canvas::prepareText(const QString& text) const {
+  QStaticText prepared(text);
+  prepared.setTextFormat(Qt::PlainText);
+  prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+  prepared.prepare(QTransform(), state_->font);
+  return prepared;
+}
+
+// A prepared text's position is the top-left corner of its cell already.
+void Canvas::textOut(int x, int y, const QStaticText& text) {
+  if (text.text().isEmpty() || !state_->readyForText(x, y)) return;
+  state_->painter.drawStaticText(QPoint(x, y), text);
 }
 
 int Canvas::textWidth(const QString& text) const { return state_->metrics.horizontalAdvance(text); }

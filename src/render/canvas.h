@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
 
 #include <memory>
@@ -43,6 +44,10 @@ class Canvas {
 
   // Text with the top-left corner of its cell at (x, y).
   void textOut(int x, int y, const QString& text);
+  // A label laid out once in the canvas's font, for texts drawn every frame:
+  // drawing it skips the layout that textOut does on each call.
+  QStaticText prepareText(const QString& text) const;
+  void textOut(int x, int y, const QStaticText& text);
   int textWidth(const QString& text) const;
   int textHeight(const QString& text) const;
 

@@ -97,11 +97,6 @@ int moonPictureNumber(double phase) {
   return n >= 1.0 && n <= kMoonPictureCount ? static_cast<int>(n) : 0;
 }
 
-// The text of a label cell centred on (cx, cy).
-void textCentred(Canvas& canvas, int cx, int cy, int th, const QString& text, int tw) {
-  canvas.textOut(cx - tw / 2, cy - th / 2, text);
-}
-
 }  // namespace
 
 class MapDrawCache {
@@ -138,7 +133,7 @@ class MapDrawCache {
 
   // The phase names come from a fixed set, so each is converted and
   // measured once.
-  const QString& phaseName(const char* name, int& width) {
+  const QStaticText& phaseName(const char* name, int& width) {
     for (PhaseNameText& p : phaseNames) {
       if (p.key == name) {
         width = p.width;
@@ -147,19 +142,20 @@ class MapDrawCache {
     }
     PhaseNameText& p = phaseNames[nextPhaseName++ % phaseNames.size()];
     p.key = name;
-    p.text = QString::fromUtf8(name);
-    p.width = canvas->textWidth(p.text);
+    const QString text = QString::fromUtf8(name);
+    p.text = canvas->prepareText(text);
+    p.width = canvas->textWidth(text);
     width = p.width;
     return p.text;
   }
 
   struct Label {
-    QString text;
+    QStaticText text;
     int width = 0;
   };
   struct PhaseNameText {
     const char* key = nullptr;
-    QString text;
+    QStaticText text;
     int width = 0;
   };
 
@@ -191,13 +187,15 @@ class MapDrawCache {
     zeroLabelWidth = canvas->textWidth(degreeLabel(0));
     for (int k = 0; k < kMeridianCount; ++k) {
       Label& l = meridians[static_cast<std::size_t>(k)];
-      l.text = degreeLabel(kFirstMeridian + 15 * k);
-      l.width = canvas->textWidth(l.text);
+      const QString text = degreeLabel(kFirstMeridian + 15 * k);
+      l.text = canvas->prepareText(text);
+      l.width = canvas->textWidth(text);
     }
     for (int k = 0; k < kParallelCount; ++k) {
       Label& l = parallels[static_cast<std::size_t>(k)];
-      l.text = degreeLabel(kFirstParallel + 15 * k);
-      l.width = canvas->textWidth(l.text);
+      const QString text = degreeLabel(kFirstParallel + 15 * k);
+      l.text = canvas->prepareText(text);
+      l.width = canvas->textWidth(text);
     }
     measured = true;
   }
@@ -337,15 +335,15 @@ class Layers {
     c_.setFontColor(kPhaseTextColor);
 
     int nameWidth = 0;
-    const QString& name = cache_.phaseName(PhaseName(phase), nameWidth);
-    textCentred(c_, px + kPanelTextCentreX, py + kPanelNameCentreY, th_, name, nameWidth);
+    const QStaticText& name = cache_.phaseName(PhaseName(phase), nameWidth);
+    c_.textOut(px + kPanelTextCentreX - nameWidth / 2, py + kPanelNameCentreY - th_ / 2, name);
 
     cache_.scratch.clear();
     appendPercent(cache_.scratch, phase, nf_);
     QString& s = cache_.rowText;
     s.resize(0);
     appendUtf8(s, cache_.utf8, cache_.scratch);
-    textCentred(c_, px + kPanelTextCentreX, py + kPanelPercentCentreY, th_, s, c_.textWidth(s));
+    c_.textOut(px + kPanelTextCentreX - c_.textWidth(s) / 2, py + kPanelPercentCentreY - th_ / 2, s);
 
     if (const QImage* moon = cache_.moonPicture(moonPictureNumber(phase))) {
       c_.draw(px + kMoonWindowOffset, py + kMoonWindowOffset, *moon);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include "ui/icons.h"
@@ -26,6 +27,20 @@ const QColor kDeepBlue(0, 64, 128);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kEditorBackground(251, 251, 251);
+
+// The group boxes draw their frame through the middle of the caption, as
+// the readouts' rows expect; the speed buttons show plainly when down.
+constexpr const char* kGroupStyle =
+    "QGroupBox { border: 1px solid rgb(190, 193, 199); border-radius: 3px; margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; top: 0px; }";
+constexpr const char* kSpeedButtonStyle =
+    "QToolButton { border: 1px solid rgb(173, 178, 186); border-radius: 3px;"
+    "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #e4e6ea); }"
+    "QToolButton:hover { border-color: rgb(110, 150, 205); }"
+    "QToolButton:pressed, QToolButton:checked { border-color: rgb(86, 130, 196);"
+    "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c4dcf7, stop:1 #deebfa); }"
+    "QToolButton[autoRaise=\"true\"] { border-color: transparent; background: transparent; }"
+    "QToolButton[autoRaise=\"true\"]:hover { border-color: rgb(110, 150, 205); }";
 
 void SetTextColor(QWidget* widget, const QColor& color) {
   QPalette palette = widget->palette();
@@ -61,6 +76,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QRect place, const c
   button->setCheckable(toggles);
   button->setFocusPolicy(Qt::NoFocus);
   button->setIconSize(QSize(16, 16));
+  button->setStyleSheet(QString::fromLatin1(kSpeedButtonStyle));
   return button;
 }
 
@@ -213,6 +229,7 @@ void TMainForm::createControls() {
   MoonGroup = new QGroupBox(QStringLiteral(" Moon "), this);
   MoonGroup->setObjectName(QStringLiteral("MoonGroup"));
   MoonGroup->setGeometry(513, 5, 160, 107);
+  for (QGroupBox* group : {SunGroup, MoonGroup}) group->setStyleSheet(QString::fromLatin1(kGroupStyle));
   constexpr int kGroupRows[] = {15, 34, 53, 72, 91};
   for (int i = SunLatLabel; i < kReadoutCount; ++i) {
     const bool sun = i <= SunEotLabel;
@@ -256,10 +273,13 @@ void TMainForm::createControls() {
   SetTag(DegreeFormatBt, 0);
   AboutBt = SpeedButton(this, "AboutBt", {944, 92, 23, 22}, "About...", false);
   AboutBt->setIcon(ButtonIcon(Picture::About));
-  AboutBt->setAutoRaise(true);
   MoreBt = SpeedButton(this, "MoreBt", {973, 92, 23, 22}, "More free products...", false);
   MoreBt->setIcon(ButtonIcon(Picture::More));
-  MoreBt->setAutoRaise(true);
+  for (QToolButton* flat : {AboutBt, MoreBt}) {
+    flat->setAutoRaise(true);
+    flat->style()->unpolish(flat);  // the style sheet reads autoRaise
+    flat->style()->polish(flat);
+  }
 
   // The map.
   Bevel = new QFrame(this);

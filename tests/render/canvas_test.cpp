@@ -168,6 +168,21 @@ TEST(CanvasLineTo, DashedPenDrawsEighteenAndSkipsSix) {
   }
 }
 
+TEST(CanvasLineTo, DashedDiagonalCountsStepsAlongTheLine) {
+  QImage image = Uniform(30, 30, kBack);
+  {
+    Canvas canvas(image);
+    canvas.setPen(kPen, PenStyle::Dashed);
+    canvas.MoveTo(29, 29);
+    canvas.LineTo(-1, -1);
+  }
+  Points expected;
+  for (int k = 0; k < 30; ++k) {
+    if (k % 24 < 18) expected.push_back({29 - k, 29 - k});
+  }
+  EXPECT_TRUE(PenPixelsAre(image, expected));
+}
+
 TEST(CanvasLineTo, DashGapsLeaveWhatIsBeneath) {
   QImage image = Uniform(30, 3, kBack);
   image.setPixel(20, 1, kFill);  // in the first gap (18 ... 23)

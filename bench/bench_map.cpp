@@ -1,0 +1,109 @@
+// The refresh chain's drawing half: one DrawMap, as every animation tick
+// does it, with every layer on and with every layer off.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "observe/observation.h"
+#include "render/canvas.h"
+#include "render/map.h"
+
+// Counts heap allocations, so that the figures show how many a frame makes.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace orbelia;
+
+// Observations one hour apart, so that texts, markers, terminator and
+// phase change from frame to frame as they do while time runs.
+const std::vector<Observation>& Frames() {
+  static const std::vector<Observation> frames = [] {
+    std::vector<Observation> out(48);
+    ObservationState s;
+    s.curTime = EncodeDateTime({2024, 3, 10, 0, 0, 0, 0}, PointFormat());
+    s.mode = TimeMode::Gmt;
+    for (Observation& o : out) {
+      Observe(s, PointFormat(), o);
+      s.curTime = ShiftMs(s.curTime, 3'600'000);
+    }
+    return out;
+  }();
+  return frames;
+}
+
+void BM_DrawMap(benchmark::State& state) {
+  const bool all = state.range(0) != 0;
+  MapBitmaps maps = BuildMapBitmaps(QStringLiteral("Orbelia - Sun & Moon Map"), QStringLiteral("www.example.org/orbelia/"));
+  const std::vector<Observation>& frames = Frames();
+  MapScene scene;
+  scene.degreeLines = all;
+  scene.timeZoneLines = all;
+  scene.terminator = all;
+  scene.userPosition = all;
+  scene.userPos = TCoord{48.85f, 2.35f};
+  const NumberFormat nf = PointFormat();
+  std::size_t i = 0;
+  long allocations = 0;
+  for (auto _ : state) {
+    const Observation& o = frames[i++ % frames.size()];
+    scene.terminatorPoints = &o.terminator;
+    scene.gmtText = o.readouts[GmtLabel];
+    scene.sunLatText = o.readouts[SunLatLabel];
+    scene.sunLonText = o.readouts[SunLonLabel];
+    scene.moonLatText = o.readouts[MoonLatLabel];
+    scene.moonLonText = o.readouts[MoonLonLabel];
+    const long before = gAllocations.load(std::memory_order_relaxed);
+    DrawMap(maps, scene, o.sunDecDeg, o.sunLonDeg, o.moonDecDeg, o.moonLonDeg, all ? o.phase : -1.0, nf);
+    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    benchmark::DoNotOptimize(maps.RendBmp.constBits());
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  state.SetLabel(all ? "every layer on" : "every layer off");
+}
+BENCHMARK(BM_DrawMap)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("allLayers")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The floor: copying the base map into the picture.
+void BM_CopyFrame(benchmark::State& state) {
+  MapBitmaps maps = BuildMapBitmaps(QString(), QString());
+  Canvas canvas(maps.RendBmp);
+  for (auto _ : state) {
+    canvas.copyFrom(maps.BaseBmp);
+    benchmark::DoNotOptimize(maps.RendBmp.constBits());
+  }
+}
+BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+// Text needs a QGuiApplication; the offscreen platform needs no display.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

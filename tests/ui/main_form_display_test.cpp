@@ -1,0 +1,248 @@
+// The map toggles, the user position, the degree format, the clipboard,
+// painting and saving the map.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "render/image_codecs.h"
+#include "ui/form_fixture.h"
+
+namespace orbelia {
+namespace {
+
+using testing_support::At;
+using testing_support::Cancel;
+using testing_support::Confirm;
+using testing_support::ConfirmUnchanged;
+using testing_support::FormTest;
+using testing_support::SaveDialogAnswer;
+using testing_support::Text;
+
+class DisplayTest : public FormTest {
+ protected:
+  // The map as the paint box shows it.
+  QImage shownMap() { return form->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // Pixels that differ between two pictures.
+  static int differences(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return n;
+  }
+};
+
+TEST_F(DisplayTest, ThePaintBoxShowsTheComposedPictureAtOnce) {
+  open(At(2024, 6, 1, 12));
+  const int paintsBefore = form->paintCount();
+  QTest::mouseClick(form->DayLabel, Qt::LeftButton);
+  EXPECT_EQ(paintsBefore + 1, form->paintCount());
+  EXPECT_EQ(form->maps().RendBmp, shownMap());
+  EXPECT_EQ(QSize(1000, 500), form->maps().RendBmp.size());
+}
+
+TEST_F(DisplayTest, EachToggleRedrawsWithItsLayer) {
+  open(At(2024, 6, 1, 12));
+  for (QToolButton* toggle : {form->TerminatorBt, form->PhasesBt, form->DisplayDegreeBt, form->DisplayTimeZoneBt}) {
+    SCOPED_TRACE(toggle->objectName().toStdString());
+    const QImage before = form->maps().RendBmp.copy();
+    const bool wasDown = toggle->isChecked();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_NE(wasDown, toggle->isChecked());
+    EXPECT_GT(differences(before, form->maps().RendBmp), 0);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(0, differences(before, form->maps().RendBmp));
+  }
+}
+
+TEST_F(DisplayTest, TheTerminatorKeepsItsPointsWhileOff) {
+  open(At(2024, 6, 1, 12));
+  const TerminatorPoints noon = form->Terminator();
+  QTest::mouseClick(form->TerminatorBt, Qt::LeftButton);
+  QTest::mouseClick(form->HourLabel, Qt::LeftButton);
+  EXPECT_EQ(0, std::memcmp(noon.data(), form->Terminator().data(), sizeof noon));
+  QTest::mouseClick(form->TerminatorBt, Qt::LeftButton);
+  EXPECT_NE(0, std::memcmp(noon.data(), form->Terminator().data(), sizeof noon));
+}
+
+TEST_F(DisplayTest, TheDegreeFormat) {
+  open(At(2012, 11, 28, 14, 46));
+  EXPECT_EQ(readout(MoonDeclinLabel), readout(MoonLatLabel));
+  QTest::mouseClick(form->DegreeFormatBt, Qt::LeftButton);
+  EXPECT_EQ(1, Tag(form->DegreeFormatBt));
+  // 20.470803 degrees north is 20 degrees 28.2482 minutes.
+  EXPECT_EQ(0u, readout(MoonLatLabel).rfind("20\xC2\xB0 28.24", 0)) << readout(MoonLatLabel);
+  EXPECT_EQ('N', readout(MoonLatLabel).back());
+  const char last = readout(SunLonLabel).back();
+  EXPECT_TRUE(last == 'E' || last == 'W') << readout(SunLonLabel);
+  QTest::mouseClick(form->DegreeFormatBt, Qt::LeftButton);
+  EXPECT_EQ(0, Tag(form->DegreeFormatBt));
+  EXPECT_EQ(readout(MoonDeclinLabel), readout(MoonLatLabel));
+  EXPECT_EQ(readout(SunDeclinLabel), readout(SunLatLabel));
+}
+
+TEST_F(DisplayTest, TheUserPositionBoxes) {
+  open(At(2024, 6, 1, 12));
+  QToolButton* button = form->DisplayUserCoordBt;
+  fx.inputAnswers = {Confirm("34 36 12 S"), Confirm("58 22 54 O")};
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(-34.6033f, state().UserPos.Lat);
+  EXPECT_EQ(-58.3817f, state().UserPos.Lon);
+  EXPECT_EQ(1, Tag(button));
+  EXPECT_TRUE(button->isChecked());
+  ASSERT_EQ(2u, fx.inputBoxes.size());
+  EXPECT_EQ("0.0", fx.inputBoxes[0].prefill);
+  // The cyan cross at the position, drawn last.
+  const QImage withMarker = form->maps().RendBmp.copy();
+
+  // Raising the button removes the marker and keeps the position.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(0, Tag(button));
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_EQ(-34.6033f, state().UserPos.Lat);
+  EXPECT_GT(differences(withMarker, form->maps().RendBmp), 0);
+
+  // Pressing it again offers the stored position; OK keeps it.
+  fx.inputAnswers = {ConfirmUnchanged(), ConfirmUnchanged()};
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ("-34.6033", fx.inputBoxes[2].prefill);
+  EXPECT_EQ("-58.3817", fx.inputBoxes[3].prefill);
+  EXPECT_EQ(-34.6033f, state().UserPos.Lat);
+  EXPECT_EQ(-58.3817f, state().UserPos.Lon);
+  EXPECT_EQ(0, differences(withMarker, form->maps().RendBmp));
+}
+
+TEST_F(DisplayTest, ACancelledOrUnreadablePositionRaisesTheButton) {
+  struct Case {
+    const char* name;
+    std::vector<testing_support::InputBoxAnswer> answers;
+  };
+  const Case cases[] = {
+      {"latitude cancelled", {Cancel()}},
+      {"longitude cancelled", {Confirm("10"), Cancel()}},
+      {"a letter only", {Confirm("N"), Confirm("10")}},
+      {"empty longitude", {Confirm("10"), Confirm("")}},
+  };
+  open(At(2024, 6, 1, 12));
+  fx.inputAnswers = {Confirm("45.5"), Confirm("-12.25")};
+  QTest::mouseClick(form->DisplayUserCoordBt, Qt::LeftButton);
+  QTest::mouseClick(form->DisplayUserCoordBt, Qt::LeftButton);
+  const QImage withoutMarker = form->maps().RendBmp.copy();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.inputAnswers.assign(c.answers.begin(), c.answers.end());
+    QTest::mouseClick(form->DisplayUserCoordBt, Qt::LeftButton);
+    EXPECT_FALSE(form->DisplayUserCoordBt->isChecked());
+    EXPECT_EQ(0, Tag(form->DisplayUserCoordBt));
+    EXPECT_EQ(45.5f, state().UserPos.Lat);
+    EXPECT_EQ(-12.25f, state().UserPos.Lon);
+    EXPECT_EQ(0, differences(withoutMarker, form->maps().RendBmp));
+  }
+  EXPECT_TRUE(fx.errors.empty());
+}
+
+TEST_F(DisplayTest, DoubleClickCopiesAReadout) {
+  open(At(2024, 6, 1, 12));
+  for (int r = SunLatLabel; r < kReadoutCount; ++r) {
+    SCOPED_TRACE(kReadoutNames[r]);
+    QTest::mouseDClick(form->Readouts[r], Qt::LeftButton);
+    EXPECT_EQ(readout(static_cast<Readout>(r)), fx.clipboard);
+  }
+  EXPECT_EQ(" Km", fx.clipboard.substr(fx.clipboard.size() - 3));
+  fx.clipboard = "before";
+  for (int r = LocalLabel; r <= JdLabel; ++r) QTest::mouseDClick(form->Readouts[r], Qt::LeftButton);
+  EXPECT_EQ("before", fx.clipboard);
+}
+
+class SaveTest : public DisplayTest {
+ protected:
+  QTemporaryDir dir;
+  std::string path(const char* name) const { return QDir(dir.path()).filePath(QString::fromUtf8(name)).toStdString(); }
+  void save(SaveDialogAnswer answer) {
+    fx.saveAnswers = {std::move(answer)};
+    form->MapPopup->popup(form->PaintBox->mapToGlobal(QPoint(500, 250)));
+    form->MapPopup->hide();
+    form->SaveMapBt->trigger();
+  }
+  static QByteArray contents(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_F(SaveTest, TheDialogSuggestsTheGmtInstantAndWritesAJpeg) {
+  open(At(2024, 5, 1, 12, 34, 56));
+  ASSERT_TRUE(dir.isValid());
+  save({path("20240501 123456"), true});
+  ASSERT_EQ(1u, fx.saveDialogs.size());
+  const SaveDialogRequest& request = fx.saveDialogs[0];
+  EXPECT_EQ("20240501 123456", request.suggestedName);
+  EXPECT_EQ("JPEG image file (*.jpg;*.jpeg)", request.filterName);
+  EXPECT_EQ("*.jpg *.jpeg", request.patterns);
+  EXPECT_EQ("jpg", request.defaultSuffix);
+  EXPECT_TRUE(request.confirmOverwrite);
+  EXPECT_TRUE(fx.errors.empty());
+  const QImage saved = DecodeJpeg(contents(path("20240501 123456.jpg")));
+  EXPECT_EQ(QSize(1000, 500), saved.size());
+  // Lossy, but close to the picture on screen.
+  const QImage shown = form->maps().RendBmp;
+  long long error = 0;
+  for (int y = 0; y < 500; y += 7) {
+    for (int x = 0; x < 1000; x += 7) error += std::abs(qGreen(saved.pixel(x, y)) - qGreen(shown.pixel(x, y)));
+  }
+  EXPECT_LT(error / ((500 / 7 + 1) * (1000 / 7 + 1)), 6);
+  EXPECT_EQ(1, QDir(dir.path()).entryList(QDir::Files).size());
+}
+
+TEST_F(SaveTest, ACancelledDialogWritesNothing) {
+  open(At(2024, 5, 1, 12, 34, 56));
+  save({std::nullopt, true});
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(fx.errors.empty());
+}
+
+TEST_F(SaveTest, DecliningTheOverwriteKeepsTheOldFile) {
+  open(At(2024, 5, 1, 12, 34, 56));
+  const std::string existing = path("map.jpg");
+  {
+    QFile f(QString::fromStdString(existing));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old picture");
+  }
+  save({path("map.jpg"), false});
+  EXPECT_EQ(QByteArray("old picture"), contents(existing));
+  save({path("map"), true});  // the suffix is added, and the user agrees
+  EXPECT_EQ(QSize(1000, 500), DecodeJpeg(contents(existing)).size());
+}
+
+// Mend (e): a save that fails leaves an existing file whole and says why.
+TEST_F(SaveTest, AFailedSaveShowsTheErrorAndLosesNothing) {
+  open(At(2024, 5, 1, 12, 34, 56));
+  {
+    QFile f(QDir(dir.path()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  save({path("file/map.jpg"), true});  // a folder that is a file
+  ASSERT_EQ(1u, fx.errors.size());
+  EXPECT_NE(std::string::npos, fx.errors[0].find("file/map.jpg")) << fx.errors[0];
+
+  // A name so long that no temporary file fits beside it: the write fails
+  // before the target is touched.
+  const std::string longName = path((std::string(247, 'm') + ".jpg").c_str());
+  {
+    QFile f(QString::fromStdString(longName));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old picture");
+  }
+  save({longName, true});
+  ASSERT_EQ(2u, fx.errors.size());
+  EXPECT_EQ(QByteArray("old picture"), contents(longName));
+  EXPECT_EQ(2, QDir(dir.path()).entryList(QDir::Files).size());
+  EXPECT_EQ(At(2024, 5, 1, 12, 34, 56), state().Cur_Time);
+}
+
+}  // namespace
+}  // namespace orbelia
