@@ -112,7 +112,7 @@ QByteArray grayJpeg(const std::vector<unsigned char>& pixels, int width, int hei
 
 // A PNG of any layout, written straight through libpng: `samples` holds
 // the raw row bytes as the file stores them (16-bit samples big-endian).
-struct PngSpec {
+struct PngLayout {
   int width;
   int height;
   int colorType;
@@ -131,38 +131,38 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-struct PngSpecWriter {
+struct PngLayoutWriter {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<unsigned char> out;
   std::vector<png_bytep> rows;
-  ~PngSpecWriter() {
+  ~PngLayoutWriter() {
     if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   }
 };
 
-bool runPngSpec(PngSpecWriter& w, PngSpec& spec) {
+bool runPngLayout(PngLayoutWriter& w, PngLayout& layout) {
   if (setjmp(png_jmpbuf(w.png))) return false;
   png_set_write_fn(w.png, &w.out, appendToVector, flushNothing);
-  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-               spec.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (!spec.palette.empty()) png_set_PLTE(w.png, w.info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.paletteAlpha.empty())
-    png_set_tRNS(w.png, w.info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
-  if (spec.grayKey) png_set_tRNS(w.png, w.info, nullptr, 0, &spec.key);
+  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height), layout.bitDepth,
+               layout.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  if (!layout.palette.empty()) png_set_PLTE(w.png, w.info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+  if (!layout.paletteAlpha.empty())
+    png_set_tRNS(w.png, w.info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()), nullptr);
+  if (layout.grayKey) png_set_tRNS(w.png, w.info, nullptr, 0, &layout.key);
   png_write_info(w.png, w.info);
-  const std::size_t rowBytes = spec.samples.size() / static_cast<std::size_t>(spec.height);
-  for (int y = 0; y < spec.height; ++y) w.rows.push_back(spec.samples.data() + rowBytes * static_cast<std::size_t>(y));
+  const std::size_t rowBytes = layout.samples.size() / static_cast<std::size_t>(layout.height);
+  for (int y = 0; y < layout.height; ++y) w.rows.push_back(layout.samples.data() + rowBytes * static_cast<std::size_t>(y));
   png_write_image(w.png, w.rows.data());
   png_write_end(w.png, nullptr);
   return true;
 }
 
-QByteArray pngFile(PngSpec spec) {
-  PngSpecWriter w;
+QByteArray pngFile(PngLayout layout) {
+  PngLayoutWriter w;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   w.info = png_create_info_struct(w.png);
-  if (!runPngSpec(w, spec)) return {};
+  if (!runPngLayout(w, layout)) return {};
   return bytes(w.out);
 }
 
@@ -283,7 +283,7 @@ TEST(PngCodecTest, DecodesEveryStoredLayoutToEightBitColour) {
   const png_color navy{0, 0, 128};
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     QImage::Format format;
     std::vector<QRgb> pixels;  // the two pixels of the 2 x 1 image
   };
@@ -315,7 +315,7 @@ TEST(PngCodecTest, DecodesEveryStoredLayoutToEightBitColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QByteArray file = pngFile(c.spec);
+    const QByteArray file = pngFile(c.layout);
     ASSERT_FALSE(file.isEmpty());
     const QImage image = DecodePng(file);
     ASSERT_EQ(image.size(), QSize(2, 1));

@@ -56,15 +56,18 @@ TEST_F(EntryTest, OutOfRangeWaitsAndLeavingTakesTheClock) {
     const char* name;
     DateField field;
     const char* typed;
+    const char* shown;      // GMT readout after typing: the last valid entry
     const char* completed;  // after Tab, with the clock at 2031-07-09 14:45:17
   };
+  // From 2024-05-01 12:30:00. Typing "13" passes through month 1, "24"
+  // through hour 2, "60" through minute 6.
   const Case cases[] = {
-      {"month 0", MonthField, "0", "2024-7-1 12:30:0"},
-      {"month 13", MonthField, "13", "2024-7-1 12:30:0"},
-      {"hour 24", HourField, "24", "2024-5-1 14:30:0"},
-      {"minute 60", MinuteField, "60", "2024-5-1 12:45:0"},
-      {"year 2101", YearField, "2101", "2031-5-1 12:30:0"},
-      {"minute emptied", MinuteField, "", "2024-5-1 12:45:0"},
+      {"month 0", MonthField, "0", "2024-05-01 12:30:00", "2024-7-1 12:30:0"},
+      {"month 13", MonthField, "13", "2024-01-01 12:30:00", "2024-7-1 12:30:0"},
+      {"hour 24", HourField, "24", "2024-05-01 02:30:00", "2024-5-1 14:30:0"},
+      {"minute 60", MinuteField, "60", "2024-05-01 12:06:00", "2024-5-1 12:45:0"},
+      {"year 2101", YearField, "2101", "2024-05-01 12:30:00", "2031-5-1 12:30:0"},
+      {"minute emptied", MinuteField, "", "2024-05-01 12:30:00", "2024-5-1 12:45:0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,13 +78,33 @@ TEST_F(EntryTest, OutOfRangeWaitsAndLeavingTakesTheClock) {
     editor->del();
     type(editor, c.typed);
     EXPECT_FALSE(state().Valid_Date);
-    EXPECT_EQ("2024-05-01 12:30:00", readout(GmtLabel));
+    EXPECT_EQ(c.shown, readout(GmtLabel));
     QTest::keyClick(editor, Qt::Key_Tab);
     EXPECT_FALSE(editor->hasFocus());
     EXPECT_TRUE(state().Valid_Date);
     EXPECT_EQ(c.completed, editors());
     form->close();
   }
+  EXPECT_TRUE(fx.errors.empty());
+}
+
+// Only a move to another control of the window completes the entry: not a
+// popup menu, not another window taking the focus (a message box does).
+TEST_F(EntryTest, APopupOrAnotherWindowLeavesAnEntryHalfTyped) {
+  open(At(2024, 5, 1, 12, 30, 0));
+  focus(form->YearEdit);
+  type(form->YearEdit, "20");
+  form->MonthPopup->popup(form->MonthEdit->mapToGlobal(QPoint(5, 5)));
+  form->MonthPopup->hide();
+  EXPECT_EQ("20", Text(form->YearEdit));
+  EXPECT_FALSE(state().Valid_Date);
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ("20", Text(form->YearEdit));
+  EXPECT_FALSE(state().Valid_Date);
   EXPECT_TRUE(fx.errors.empty());
 }
 
