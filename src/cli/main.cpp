@@ -235,7 +235,17 @@ int Render(const QStringList& args) {
 
 }  // namespace
 
+// Qt's own notes (such as a missing XDG_RUNTIME_DIR on a server) would
+// break the promise of one line on stderr per error; only its critical and
+// fatal messages get through.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "orbelia-cli: %s\n", message.toLocal8Bit().constData());
+  }
+}
+
 int main(int argc, char** argv) {
+  qInstallMessageHandler(QuietQtMessages);
   const bool drawing = argc > 1 && std::string_view(argv[1]) == "render";
   // Drawing needs Qt's GUI side, but never a display.
   if (drawing) qputenv("QT_QPA_PLATFORM", "offscreen");

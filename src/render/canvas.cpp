@@ -116,9 +116,8 @@ static QFont canvasFont() {
 }
 
 struct Canvas::State {
-  explicit State(QImage& target) : image(target), font(canvasFont()), metrics(font) {}
+  State() : font(canvasFont()), metrics(font) {}
 
-  QImage& image;
   uchar* bits = nullptr;
   qsizetype bytesPerLine = 0;
   int w = 0;
@@ -268,7 +267,7 @@ void Canvas::State::copyImage(int x, int y, const QImage& src) const {
   }
 }
 
-Canvas::Canvas(QImage& image) : state_(std::make_unique<State>(image)) {
+Canvas::Canvas(QImage& image) : state_(std::make_unique<State>()) {
   State& s = *state_;
   if (image.isNull()) return;
   if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_RGB32);

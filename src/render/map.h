@@ -14,9 +14,9 @@ namespace orbelia {
 
 class MapDrawCache;
 
-// What DrawMap keeps between calls so that a composition allocates nothing:
-// the canvas open on RendBmp's pixels, the measured labels, text buffers and
-// the moon pictures. It is rebuilt by itself whenever RendBmp's pixels move
+// What DrawMap keeps between calls so that a composition allocates nothing
+// of its own: the canvas open on RendBmp's pixels, the measured and laid-out
+// labels, text buffers and the moon pictures. It is rebuilt by itself whenever RendBmp's pixels move
 // (reassigned, resized or shared), so RendBmp may be replaced freely between
 // calls. A copy starts empty.
 class MapDrawCacheSlot {

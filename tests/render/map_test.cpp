@@ -730,6 +730,9 @@ TEST(DrawMap, EachCompositionStartsAfresh) {
   EXPECT_EQ(copy.RendBmp, busyFresh);
   EXPECT_EQ(moved.RendBmp, quietFresh);
   EXPECT_EQ(moved.BaseBmp, Uniform(kW, kH, kBase));
+  copy = SyntheticMaps();
+  DrawMap(copy, NoLayers(), b.sunLat, b.sunLon, b.moonLat, b.moonLon, -1, PointFormat());
+  EXPECT_EQ(copy.RendBmp, quietFresh);
 }
 
 TEST(DrawMap, EmptyBitmapsDrawNothing) {

@@ -1,0 +1,112 @@
+// The window on Qt's offscreen platform: one refresh end to end, the
+// animation's delivered ticks, and a process from start to its first picture.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include <chrono>
+
+#include "platform/system_locale.h"
+#include "ui/main_form.h"
+#include "ui/qt_side_effects.h"
+#include "ui/window_style.h"
+
+namespace {
+
+using namespace orbelia;
+
+// A shown window at speed index 3 (90 s a tick).
+struct ShownForm {
+  QtSideEffects effects;
+  TMainForm form{effects, SystemNumberFormat()};
+  ShownForm() {
+    effects.setOwner(&form);
+    form.show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i) form.UpDown->press(true);
+  }
+};
+
+// What one animation tick costs: a new instant, the fourteen readouts and
+// six editors written, the map composed and blitted, and the labels painted
+// by the event loop.
+void BM_RefreshDisplay(benchmark::State& state) {
+  ShownForm shown;
+  for (auto _ : state) {
+    shown.form.FastTimerTimer();
+    QCoreApplication::processEvents();
+  }
+  state.SetLabel("new instant each time, labels and map painted");
+}
+BENCHMARK(BM_RefreshDisplay)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The pipeline alone on an unchanged instant (the labels keep their texts).
+void BM_RefreshDisplaySameInstant(benchmark::State& state) {
+  ShownForm shown;
+  for (auto _ : state) {
+    shown.form.RefreshDisplay();
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_RefreshDisplaySameInstant)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Five seconds of animation at speed index 3: the ticks the 10 ms timer
+// delivered, counted from how far the instant moved (90 s a tick).
+void BM_AnimationSpeed3(benchmark::State& state) {
+  constexpr int kRunMs = 5000;
+  constexpr double kNominalTicks = kRunMs / 10.0;
+  ShownForm shown;
+  double ticks = 0;
+  for (auto _ : state) {
+    const std::int64_t startMs = ToMsTimeLine(shown.form.state().Cur_Time);
+    shown.form.FastAutoBt->click();
+    QEventLoop loop;
+    QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    shown.form.FastAutoBt->click();
+    ticks = static_cast<double>(ToMsTimeLine(shown.form.state().Cur_Time) - startMs) / 90'000.0;
+  }
+  state.counters["ticks"] = ticks;
+  state.counters["of_nominal_pct"] = 100.0 * ticks / kNominalTicks;
+}
+BENCHMARK(BM_AnimationSpeed3)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+
+// `orbelia` started on the offscreen platform until it reports its first
+// composed picture on screen.
+void BM_StartToFirstPicture(benchmark::State& state) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (auto _ : state) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(ORBELIA_PATH), {QStringLiteral("--quit-after-first-picture")});
+    QByteArray out;
+    while (!out.contains("first picture") && process.waitForReadyRead(10'000)) out += process.readAllStandardOutput();
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    if (!out.contains("first picture")) state.SkipWithError("no first picture");
+    state.SetIterationTime(seconds);
+    process.waitForFinished(10'000);
+  }
+}
+BENCHMARK(BM_StartToFirstPicture)->UseManualTime()->Iterations(10)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setFont(WindowFont());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Starts the window under a virtual X server (Xvfb) and writes a PNG of it,
+# docs/screenshot.png unless a path is given.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-docs/screenshot.png}"
+
+bash tools/install-deps.sh
+if ! command -v Xvfb >/dev/null 2>&1; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  echo "Installing: xvfb"
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends xvfb
+fi
+bash tools/build.sh
+
+# A display number that is free.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+
+mkdir -p "$(dirname "$out")"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb build/src/orbelia --screenshot "$out"
+echo "Wrote $out"
