@@ -38,7 +38,7 @@ void BM_SeriesFrames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 60);
   state.SetLabel(state.range(0) == 0 ? "jpeg" : "png");
 }
-BENCHMARK(BM_SeriesFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SeriesFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
 // One `orbelia-cli render` to JPEG, start to exit.
 void BM_RenderProcess(benchmark::State& state) {
@@ -59,7 +59,7 @@ void BM_RenderProcess(benchmark::State& state) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("orbelia-cli failed");
   }
 }
-BENCHMARK(BM_RenderProcess)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -16,9 +16,9 @@ class MapDrawCache;
 
 // What DrawMap keeps between calls so that a composition allocates nothing
 // of its own: the canvas open on RendBmp's pixels, the measured and laid-out
-// labels, text buffers and the moon pictures. It is rebuilt by itself whenever RendBmp's pixels move
-// (reassigned, resized or shared), so RendBmp may be replaced freely between
-// calls. A copy starts empty.
+// labels, text buffers and the moon pictures. It is rebuilt by itself
+// whenever RendBmp's pixels move (reassigned, resized or shared), so RendBmp
+// may be replaced freely between calls. A copy starts empty.
 class MapDrawCacheSlot {
  public:
   MapDrawCacheSlot();

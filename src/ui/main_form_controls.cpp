@@ -270,6 +270,9 @@ void TMainForm::createControls() {
   SetTag(DisplayUserCoordBt, 0);
   DegreeFormatBt = SpeedButton(this, "DegreeFormatBt", {898, 92, 23, 22}, "Toggle degree format", false);
   DegreeFormatBt->setText(QStringLiteral("\u00B0"));
+  QFont degreeFont = WindowFont();  // the same face; the lone sign needs a size to be seen
+  degreeFont.setPixelSize(16);
+  DegreeFormatBt->setFont(degreeFont);
   SetTag(DegreeFormatBt, 0);
   AboutBt = SpeedButton(this, "AboutBt", {944, 92, 23, 22}, "About...", false);
   AboutBt->setIcon(ButtonIcon(Picture::About));

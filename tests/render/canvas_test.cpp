@@ -418,6 +418,28 @@ TEST(CanvasText, DrawsInsideItsCellInTheFontColour) {
   }
 }
 
+// Labels laid out once must look exactly like text laid out on each call.
+TEST(CanvasText, PreparedTextDrawsTheSamePixels) {
+  for (const char* label : {"-165\u00B0", "0\u00B0", "Waxing Crescent", "Moon lat: 27\u00B0 32.3927' S"}) {
+    SCOPED_TRACE(label);
+    const QString text = QString::fromUtf8(label);
+    QImage plain = Uniform(200, 20, kBack);
+    QImage prepared = Uniform(200, 20, kBack);
+    {
+      Canvas canvas(plain);
+      canvas.setFontColor(kPen);
+      canvas.textOut(3, 4, text);
+    }
+    {
+      Canvas canvas(prepared);
+      canvas.setFontColor(kPen);
+      canvas.textOut(3, 4, canvas.prepareText(text));
+    }
+    EXPECT_EQ(prepared, plain);
+    EXPECT_NE(plain, Uniform(200, 20, kBack));
+  }
+}
+
 TEST(CanvasText, FarAwayOrEmptyTextDrawsNothing) {
   QImage image = Uniform(30, 20, kBack);
   const QImage before = image.copy();

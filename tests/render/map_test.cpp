@@ -201,7 +201,7 @@ TEST(GeoToPixel, NonFiniteAndHugeAnglesLandFarOffTheMap) {
 // Meridians every 15 degrees: solid grey from row 30 (the three westernmost)
 // or row 17 down to, not including, the label row. Across them run only the
 // dashed tropics, polar circles and equator.
-TEST(DegreeLines, MeridianColumns) {
+TEST(DegreeLayer, MeridianColumns) {
   MapScene scene = NoLayers();
   scene.degreeLines = true;
   const QImage image = Render(scene);
@@ -222,7 +222,7 @@ TEST(DegreeLines, MeridianColumns) {
   }
 }
 
-TEST(DegreeLines, ParallelRowsWithLabelsAtTheRight) {
+TEST(DegreeLayer, ParallelRowsWithLabelsAtTheRight) {
   MapScene scene = NoLayers();
   scene.degreeLines = true;
   const QImage image = Render(scene);
@@ -250,7 +250,7 @@ TEST(DegreeLines, ParallelRowsWithLabelsAtTheRight) {
 
 // Tropics and polar circles: dashed olive across the whole width; the gaps
 // show what lies beneath (the row above has the same things beneath).
-TEST(DegreeLines, TropicsAndPolarCirclesAreDashed) {
+TEST(DegreeLayer, TropicsAndPolarCirclesAreDashed) {
   MapScene scene = NoLayers();
   scene.degreeLines = true;
   const QImage on = Render(scene);
@@ -273,7 +273,7 @@ TEST(DegreeLines, TropicsAndPolarCirclesAreDashed) {
 // With the degree lines the prime meridian stops at the label row and the
 // equator before the "0°" label; with the time-zone lines both run across the
 // whole map.
-TEST(DegreeLines, PrimeMeridianAndEquatorDashes) {
+TEST(DegreeLayer, PrimeMeridianAndEquatorDashes) {
   MapScene degrees = NoLayers();
   degrees.degreeLines = true;
   MapScene zones = NoLayers();
@@ -312,7 +312,7 @@ TEST(DegreeLines, PrimeMeridianAndEquatorDashes) {
 // Zone boundaries at 15 i - 7.5 degrees: from row 30 (the three
 // westernmost) or 17 to the bottom edge. Eight of them are exact halves that
 // must go to the even column.
-TEST(TimeZoneLines, BoundaryColumns) {
+TEST(TimeZoneLayer, BoundaryColumns) {
   MapScene scene = NoLayers();
   scene.timeZoneLines = true;
   const QImage image = Render(scene);
@@ -598,7 +598,7 @@ TEST(PhasePanel, PhaseOutsideTheLunationDrawsNoPicture) {
 
 // The row at y = 2: the Moon's readout centred on column 330, the Sun's on
 // 650, the UTC time ending 5 pixels from the right edge.
-TEST(TextRow, ThreeReadoutsInTheirPlaces) {
+TEST(TextRowLayer, ThreeReadoutsInTheirPlaces) {
   MapScene scene = NoLayers();
   scene.gmtText = "2024-05-01 12:34:56";
   scene.sunLatText = "15.047920 \u00B0";
