@@ -27,7 +27,6 @@ class FrameRenderer {
     scene_.degreeLines = options.degreeLines;
     scene_.timeZoneLines = options.timeZoneLines;
     scene_.terminator = options.terminator;
-    scene_.terminatorPoints = &obs_.terminator;
     scene_.userPosition = options.user.has_value();
     if (options.user) scene_.userPos = *options.user;
   }
@@ -37,12 +36,7 @@ class FrameRenderer {
     state.phases = options_.phase;
     state.terminator = options_.terminator;
     Observe(state, nf_, obs_);
-    scene_.gmtText = obs_.readouts[GmtLabel];
-    scene_.sunLatText = obs_.readouts[SunLatLabel];
-    scene_.sunLonText = obs_.readouts[SunLonLabel];
-    scene_.moonLatText = obs_.readouts[MoonLatLabel];
-    scene_.moonLonText = obs_.readouts[MoonLonLabel];
-    DrawMap(maps_, scene_, obs_.sunDecDeg, obs_.sunLonDeg, obs_.moonDecDeg, obs_.moonLonDeg, obs_.phase, nf_);
+    DrawObservation(maps_, scene_, obs_, nf_);
     return maps_.RendBmp;
   }
 

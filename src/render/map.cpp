@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "astro/terminator.h"
+#include "observe/observation.h"
 #include "render/assets.h"
 #include "render/canvas.h"
 #include "render/image_codecs.h"
@@ -468,6 +469,16 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   if (scene.terminator) layers.terminator();
   if (phase > -1) layers.phasePanel(phase);
   if (scene.userPosition) layers.userPosition();
+}
+
+void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, const NumberFormat& nf) {
+  scene.terminatorPoints = &obs.terminator;
+  scene.gmtText = obs.readouts[GmtLabel];
+  scene.sunLatText = obs.readouts[SunLatLabel];
+  scene.sunLonText = obs.readouts[SunLonLabel];
+  scene.moonLatText = obs.readouts[MoonLatLabel];
+  scene.moonLonText = obs.readouts[MoonLonLabel];
+  DrawMap(maps, scene, obs.sunDecDeg, obs.sunLonDeg, obs.moonDecDeg, obs.moonLonDeg, obs.phase, nf);
 }
 
 }  // namespace orbelia

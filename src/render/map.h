@@ -11,6 +11,10 @@
 #include "text/number_format.h"
 
 namespace orbelia {
+struct Observation;
+}
+
+namespace orbelia {
 
 class MapDrawCache;
 
@@ -82,5 +86,9 @@ void DrawMarker(Canvas& canvas, int x, int y, bool isSun);
 // an RGB32 image the size of BaseBmp when it is not one already.
 void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended sunLon, Extended moonLat,
              Extended moonLon, double phase, const NumberFormat& nf);
+
+// DrawMap for an observation: its sub-points, phase and terminator, and the
+// five readouts that the text row repeats.
+void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, const NumberFormat& nf);
 
 }  // namespace orbelia

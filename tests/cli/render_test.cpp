@@ -118,15 +118,9 @@ TEST_F(RenderCommand, PngReproducesTheComposedPictureExactly) {
   MapBitmaps maps = BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()));
   MapScene scene;
   scene.timeZoneLines = true;
-  scene.terminatorPoints = &obs.terminator;
   scene.userPosition = true;
   scene.userPos = {45.5f, -73.6f};
-  scene.gmtText = obs.readouts[GmtLabel];
-  scene.sunLatText = obs.readouts[SunLatLabel];
-  scene.sunLonText = obs.readouts[SunLonLabel];
-  scene.moonLatText = obs.readouts[MoonLatLabel];
-  scene.moonLonText = obs.readouts[MoonLonLabel];
-  DrawMap(maps, scene, obs.sunDecDeg, obs.sunLonDeg, obs.moonDecDeg, obs.moonLonDeg, obs.phase, PointFormat());
+  DrawObservation(maps, scene, obs, PointFormat());
   ASSERT_EQ(QSize(1000, 500), written.size());
   EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == maps.RendBmp.convertToFormat(QImage::Format_RGB32));
 }
