@@ -40,7 +40,8 @@ void DrawNow(QPainter& p) {
   p.setPen(Stroke(kInk, 1.0));
   for (int i = 0; i < 4; ++i) {
     const qreal a = i * M_PI / 2;
-    p.drawLine(QPointF(8 + 4.6 * std::cos(a), 8 + 4.6 * std::sin(a)), QPointF(8 + 5.5 * std::cos(a), 8 + 5.5 * std::sin(a)));
+    const QPointF direction(std::cos(a), std::sin(a));
+    p.drawLine(QPointF(8, 8) + 4.6 * direction, QPointF(8, 8) + 5.5 * direction);
   }
   p.setPen(Stroke(kInk, 1.4));
   p.drawLine(QPointF(8, 8), QPointF(8, 4.2));

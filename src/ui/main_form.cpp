@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/stored_texts.h"
 #include "time/convert_error.h"
@@ -39,7 +40,12 @@ TMainForm::TMainForm(SideEffects& effects, const NumberFormat& nf, const QString
   connectHandlers();
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm() {
+  FormDestroy();
+  // The menus use XPMenu1, which dies before the form's children.
+  delete MonthPopup;
+  delete MapPopup;
+}
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -60,10 +66,12 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormShow() {
-  {
-    QPainter copy(&maps_.RendBmp);
-    copy.setCompositionMode(QPainter::CompositionMode_Source);
-    copy.drawImage(0, 0, maps_.BaseBmp);
+  // A plain pixel copy: the map's own painter may hold RendBmp open.
+  if (maps_.RendBmp.size() == maps_.BaseBmp.size() && maps_.RendBmp.format() == maps_.BaseBmp.format()) {
+    std::memcpy(maps_.RendBmp.bits(), maps_.BaseBmp.constBits(),
+                static_cast<std::size_t>(maps_.BaseBmp.sizeInBytes()));
+  } else {
+    maps_.RendBmp = maps_.BaseBmp.copy();
   }
   NowBtClick();
 }
@@ -264,15 +272,9 @@ void TMainForm::RefreshDisplay() {
   scene_.degreeLines = DisplayDegreeBt->isChecked();
   scene_.timeZoneLines = DisplayTimeZoneBt->isChecked();
   scene_.terminator = TerminatorBt->isChecked();
-  scene_.terminatorPoints = &obs_.terminator;
   scene_.userPosition = Tag(DisplayUserCoordBt) == 1;
   scene_.userPos = state_.UserPos;
-  scene_.gmtText = obs_.readouts[GmtLabel];
-  scene_.sunLatText = obs_.readouts[SunLatLabel];
-  scene_.sunLonText = obs_.readouts[SunLonLabel];
-  scene_.moonLatText = obs_.readouts[MoonLatLabel];
-  scene_.moonLonText = obs_.readouts[MoonLonLabel];
-  DrawMap(maps_, scene_, obs_.sunDecDeg, obs_.sunLonDeg, obs_.moonDecDeg, obs_.moonLonDeg, obs_.phase, nf_);
+  DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
 }
 
@@ -326,7 +328,8 @@ void TMainForm::connectHandlers() {
   }
   for (int i = SunLatLabel; i < kReadoutCount; ++i) {
     ReadoutLabel* label = Readouts[i];
-    connect(label, &ReadoutLabel::doubleClicked, this, [this, label] { handle([this, label] { LabelDblClick(label); }); });
+    connect(label, &ReadoutLabel::doubleClicked, this,
+            [this, label] { handle([this, label] { LabelDblClick(label); }); });
   }
   connect(DisplayUserCoordBt, &QToolButton::clicked, this, [this] { handle([this] { DisplayUserCoordBtClick(); }); });
   connect(DegreeFormatBt, &QToolButton::clicked, this, [this] { handle([this] { DegreeFormatBtClick(); }); });

@@ -35,6 +35,65 @@ class DisplayTest : public FormTest {
   }
 };
 
+// Places and hints as the window's design gives them.
+TEST_F(DisplayTest, TheControlsStandInTheirPlaces) {
+  open(At(2024, 6, 1, 12));
+  EXPECT_EQ("Orbelia", form->windowTitle().toStdString());
+  EXPECT_EQ(QSize(1000, 620), form->size());
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+
+  struct Case {
+    QWidget* widget;
+    QRect place;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {form->NowBt, {154, 76, 52, 22}, "Set current date/time"},
+      {form->TimeLocalRadio, {34, 65, 90, 17}, ""},
+      {form->TimeGmtRadio, {34, 81, 90, 17}, ""},
+      {form->TimeUserRadio, {34, 97, 105, 17}, ""},
+      {form->FastAutoBt, {239, 76, 23, 22}, "Time animation"},
+      {form->UpDown, {261, 76, 17, 22}, "Increment or decrement acceleration"},
+      {form->SunGroup, {326, 5, 160, 107}, ""},
+      {form->MoonGroup, {513, 5, 160, 107}, ""},
+      {form->TerminatorBt, {753, 92, 23, 22}, "Display Day/Night Terminator"},
+      {form->PhasesBt, {782, 92, 23, 22}, "Display Moon Phases"},
+      {form->DisplayDegreeBt, {811, 92, 23, 22}, "Display degree lines"},
+      {form->DisplayTimeZoneBt, {840, 92, 23, 22}, "Display TimeZone lines"},
+      {form->DisplayUserCoordBt, {869, 92, 23, 22}, "Display user coordinates"},
+      {form->DegreeFormatBt, {898, 92, 23, 22}, "Toggle degree format"},
+      {form->AboutBt, {944, 92, 23, 22}, "About..."},
+      {form->MoreBt, {973, 92, 23, 22}, "More free products..."},
+      {form->PaintBox, {0, 120, 1000, 500}, ""},
+      {form->MonthEdit, {154, 8, 40, 21}, "Right-click to select month from menu"},
+      {form->SecEdit, {254, 35, 40, 21}, ""},
+      {form->Readouts[LocalLabel], {779, 10, 217, 15}, "Local Time"},
+      {form->Readouts[JdLabel], {779, 67, 217, 15}, "Julian Date"},
+      {form->Readouts[SunLatLabel], {45, 15, 112, 15}, ""},
+      {form->Readouts[MoonDistLabel], {45, 91, 112, 15}, "Earth-Moon distance"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.widget->objectName().toStdString());
+    EXPECT_EQ(c.place, c.widget->geometry());
+    EXPECT_EQ(c.hint, c.widget->toolTip().toStdString());
+  }
+  // The step labels end 6 pixels left of their editors.
+  for (int i = 0; i < kDateFieldCount; ++i) {
+    EXPECT_EQ(form->Editors[i]->x() - 6, form->StepLabels[i]->geometry().right() + 1);
+    EXPECT_EQ("Left click Increase\nRight click Decrease", form->StepLabels[i]->toolTip().toStdString());
+  }
+  // Tab order: the six editors, the modes, the up-down.
+  QWidget* expected[] = {form->YearEdit, form->MonthEdit, form->DayEdit, form->HourEdit, form->MinEdit,
+                         form->SecEdit, form->TimeLocalRadio, form->TimeGmtRadio, form->TimeUserRadio, form->UpDown};
+  for (std::size_t i = 1; i < std::size(expected); ++i) {
+    QWidget* next = expected[i - 1]->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+    EXPECT_EQ(expected[i], next) << expected[i - 1]->objectName().toStdString();
+  }
+}
+
 TEST_F(DisplayTest, ThePaintBoxShowsTheComposedPictureAtOnce) {
   open(At(2024, 6, 1, 12));
   const int paintsBefore = form->paintCount();

@@ -25,6 +25,17 @@ TEST_F(EntryTest, TheFirstPictureShowsTheLocalClock) {
   EXPECT_GT(form->paintCount(), 0);
 }
 
+TEST_F(EntryTest, EveryShowStartsFromTheClockAgain) {
+  open(At(2024, 6, 1, 10, 0, 0));
+  QTest::mouseClick(form->YearLabel, Qt::LeftButton);
+  form->hide();
+  fx.fakeClock.setUtc(At(2030, 2, 3, 4, 5, 6));
+  form->show();
+  EXPECT_EQ("2030-2-3 4:5:6", editors());
+  EXPECT_EQ("2030-02-03 04:05:06", readout(GmtLabel));
+  EXPECT_EQ(form->maps().RendBmp, form->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(EntryTest, TypingDigitByDigit) {
   open(At(2031, 7, 9, 14, 45, 17));
   focus(form->YearEdit);
