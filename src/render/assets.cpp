@@ -30,23 +30,19 @@ QImage decodeResource(const QString& path) {
   }
 }
 
-// The map asks for a moon picture on every composition, so all pictures
-// are decoded once and handed out as implicitly shared copies.
-struct DecodedPictures {
-  QImage phases;
-  std::array<QImage, kMoonPictures> moons;
-};
-
-const DecodedPictures& decodedPictures() {
-  static const DecodedPictures pictures = [] {
-    DecodedPictures p;
-    p.phases = decodeResource(QStringLiteral(":/phases.png"));
-    for (int n = 1; n <= kMoonPictures; ++n) {
-      p.moons[static_cast<std::size_t>(n - 1)] = decodeResource(QStringLiteral(":/moon/moon%1.png").arg(n));
-    }
-    return p;
-  }();
-  return pictures;
+// The map asks for a moon picture on every composition, so each picture is
+// decoded once, on first use (a single frame needs only two of the thirty),
+// and handed out as implicitly shared copies. All on the one GUI thread.
+const QImage& decodedPicture(int index) {  // 0: the panel, n: moon n
+  static std::array<QImage, kMoonPictures + 1> pictures;
+  static std::array<bool, kMoonPictures + 1> tried{};
+  const auto i = static_cast<std::size_t>(index);
+  if (!tried[i]) {
+    tried[i] = true;
+    pictures[i] = decodeResource(index == 0 ? QStringLiteral(":/phases.png")
+                                            : QStringLiteral(":/moon/moon%1.png").arg(index));
+  }
+  return pictures[i];
 }
 
 // "moon" and a number from 1 to 29 written without leading zeros; 0 for
@@ -80,13 +76,13 @@ QByteArray BuiltinJpeg(const QString& name) {
 
 QImage BuiltinImage(const QString& name) {
   if (name.compare(u"phases", Qt::CaseInsensitive) == 0) {
-    return decodedPictures().phases;
+    return decodedPicture(0);
   }
   const int n = moonNumber(name);
   if (n == 0) {
     return {};
   }
-  return decodedPictures().moons[static_cast<std::size_t>(n - 1)];
+  return decodedPicture(n);
 }
 
 QFont MapFont() {

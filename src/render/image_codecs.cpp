@@ -124,9 +124,17 @@ bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data) {
   g.cinfo.src = &g.source.pub;
 
   jpeg_read_header(&g.cinfo, TRUE);
-  // Plain libjpeg cannot turn grey into RGB itself; we widen grey below.
   const bool gray = g.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+#if defined(JCS_EXTENSIONS) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  // libjpeg-turbo writes QImage's RGB32 byte order itself: straight into
+  // the image's rows, with no copy per pixel.
+  const bool direct = !gray;
+  g.cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+#else
+  // Plain libjpeg cannot turn grey into RGB itself; we widen grey below.
+  const bool direct = false;
   g.cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+#endif
   jpeg_start_decompress(&g.cinfo);
 
   const int width = static_cast<int>(g.cinfo.output_width);
@@ -140,13 +148,20 @@ bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data) {
                   height);
     return false;
   }
-  g.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
+  if (!direct) g.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
 
+  uchar* const bits = g.image.bits();
+  const qsizetype stride = g.image.bytesPerLine();
   while (g.cinfo.output_scanline < g.cinfo.output_height) {
     const int y = static_cast<int>(g.cinfo.output_scanline);
+    auto* out = reinterpret_cast<QRgb*>(bits + stride * y);
+    if (direct) {
+      JSAMPROW rowPtr = reinterpret_cast<JSAMPROW>(out);
+      jpeg_read_scanlines(&g.cinfo, &rowPtr, 1);
+      continue;
+    }
     JSAMPROW rowPtr = g.row.data();
     jpeg_read_scanlines(&g.cinfo, &rowPtr, 1);
-    auto* out = reinterpret_cast<QRgb*>(g.image.scanLine(y));
     const JSAMPLE* in = g.row.data();
     if (channels == 1) {
       for (int x = 0; x < width; ++x) {
