@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # Regenerates everything in assets/ (the world map, the phase panel, the 29
-# moon pictures, the font and its licence) from assets/source/ and Debian's
-# Wine Tahoma. Same bytes on every run with the same libraries.
+# moon pictures, the About window's and the products panel's pictures, the
+# fonts and their licences) from assets/source/, Debian's Wine Tahoma and
+# Debian's Liberation Sans. Same bytes on every run with the same libraries.
 #   tools/make-assets.sh [--preview DIR]   also writes enlarged views to DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 font=/usr/share/wine/fonts/tahoma.ttf
 lgpl=/usr/share/common-licenses/LGPL-2.1
+# Metric-compatible with Arial, under the SIL Open Font License.
+liberation=/usr/share/fonts/truetype/liberation2
+liberation_licence=/usr/share/doc/fonts-liberation2/copyright
 
-if [ ! -f "$font" ]; then
+if [ ! -f "$font" ] || [ ! -f "$liberation/LiberationSans-Regular.ttf" ]; then
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing fonts-wine"
+  echo "Installing fonts-wine fonts-liberation2"
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends fonts-wine
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends fonts-wine fonts-liberation2
 fi
+
+mkdir -p assets/fonts
+for face in Regular Bold BoldItalic; do
+  cp "$liberation/LiberationSans-$face.ttf" "assets/fonts/LiberationSans-$face.ttf"
+done
+cp "$liberation_licence" assets/fonts/LICENSE.liberation.txt
 
 # A build directory of its own, so that build/'s options stay as they are.
 build=build-tools

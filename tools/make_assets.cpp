@@ -3,7 +3,10 @@
 // the same bytes on every run with the same libraries.
 //
 //   orbelia-make-assets ASSETS_DIR TAHOMA_TTF LGPL_TEXT [--preview DIR]
+//   orbelia-make-assets ASSETS_DIR --pictures-only [--preview DIR]
 //
+// --pictures-only redraws only the About window's and the products panel's
+// pictures (about_pictures.cpp), which need no source imagery.
 // --preview also writes enlarged views of the moon pictures and the phase
 // panel into DIR for a person to look at.
 #include <QByteArray>
@@ -34,6 +37,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "about_pictures.h"
 #include "render/image_codecs.h"
 
 namespace orbelia {
@@ -715,7 +719,38 @@ void writePreviews(const QString& dir, const QImage& panel, const std::vector<QI
   writeFile(dir + QStringLiteral("/phases-x4.png"), EncodePng(both));
 }
 
+// With a preview folder, also one sheet of every picture, enlarged, on the
+// light and on the dark background each is shown on.
+void writeAboutPictures(const QString& assets, const QString& previewDir = {}) {
+  const auto pictures = DrawAboutPictures();
+  for (const auto& [path, image] : pictures) {
+    writeFile(assets + QLatin1Char('/') + path, EncodePng(image));
+  }
+  if (previewDir.isEmpty()) return;
+  constexpr int kFactor = 4;
+  int width = 8;
+  for (const auto& entry : pictures) width += entry.second.width() * kFactor + 8;
+  QImage sheet(width, 2 * (128 * kFactor + 16), QImage::Format_RGB32);
+  sheet.fill(qRgb(240, 240, 240));
+  QPainter p(&sheet);
+  p.fillRect(0, 128 * kFactor + 16, width, 128 * kFactor + 16, QColor(73, 50, 35));
+  int x = 8;
+  for (const auto& entry : pictures) {
+    const QImage big = scaled(entry.second, kFactor);
+    p.drawImage(x, 8, big);
+    p.drawImage(x, 128 * kFactor + 24, big);
+    x += big.width() + 8;
+  }
+  p.end();
+  QDir().mkpath(previewDir);
+  writeFile(previewDir + QStringLiteral("/about-pictures-x4.png"), EncodePng(sheet));
+}
+
 int run(const QStringList& args) {
+  if (args.size() >= 3 && args[2] == QStringLiteral("--pictures-only")) {
+    writeAboutPictures(args[1], args.size() == 5 && args[3] == QStringLiteral("--preview") ? args[4] : QString());
+    return 0;
+  }
   if (args.size() != 4 && !(args.size() == 6 && args[4] == QStringLiteral("--preview"))) {
     std::fprintf(stderr, "usage: orbelia-make-assets ASSETS_DIR TAHOMA_TTF LGPL_TEXT [--preview DIR]\n");
     return 2;
@@ -749,6 +784,12 @@ int run(const QStringList& args) {
     const QByteArray png = encodePalettePng(quantiseMoon(lit, texture.tint));
     writeFile(assets + QStringLiteral("/moon/moon%1.png").arg(n), png);
     moons.push_back(DecodePng(png));
+  }
+
+  if (args.size() == 6) {
+    writeAboutPictures(assets, args[5]);
+  } else {
+    writeAboutPictures(assets);
   }
 
   if (args.size() == 6) {

@@ -4,6 +4,12 @@
 
 #include "platform/clock.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_services.h"
+#endif
+
 namespace orbelia {
 namespace {
 
@@ -15,7 +21,7 @@ std::int64_t UtcNowMs() {
   return kUnixEpochMs + duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::int64_t FloorDivMs(std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
+[[maybe_unused]] std::int64_t FloorDivMs(std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
 
 }  // namespace
 
@@ -25,6 +31,19 @@ TDateTime SystemClock::localNow() const {
   const std::int64_t utcMs = UtcNowMs();
   return FromMsTimeLine(utcMs + std::int64_t{offsetAtUtc(utcMs)} * 60'000);
 }
+
+#ifdef _WIN32
+
+// The rules of the zone in force now, applied to every date: the system
+// keeps no history of earlier rules for the program to read.
+std::int32_t SystemClock::offsetAtUtc(std::int64_t utcMs) const {
+  const std::optional<ZoneRule> rule = SystemZoneRule();
+  return rule ? OffsetAtUtcByRule(*rule, utcMs) : 0;
+}
+
+std::uint32_t SystemClock::tickCount() const { return GetTickCount(); }
+
+#else
 
 std::int32_t SystemClock::offsetAtUtc(std::int64_t utcMs) const {
   const std::time_t seconds = static_cast<std::time_t>(FloorDivMs(utcMs - kUnixEpochMs));
@@ -42,5 +61,7 @@ std::uint32_t SystemClock::tickCount() const {
                            static_cast<std::uint64_t>(ts.tv_nsec) / 1'000'000u;
   return static_cast<std::uint32_t>(ms);
 }
+
+#endif  // _WIN32
 
 }  // namespace orbelia

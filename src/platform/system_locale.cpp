@@ -1,11 +1,40 @@
 #include "platform/system_locale.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_services.h"
+#else
+#include <langinfo.h>
+#include <locale.h>
+#endif
+
 namespace orbelia {
+
+#ifdef _WIN32
+
+namespace {
+
+std::string LocaleText(LCTYPE item, const char* fallback) {
+  wchar_t buffer[16] = {};
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, buffer, 16);
+  if (length <= 1) return fallback;
+  return Utf8FromWide(std::wstring_view(buffer, static_cast<std::size_t>(length - 1)));
+}
+
+}  // namespace
+
+NumberFormat SystemNumberFormat() {
+  NumberFormat nf;
+  nf.decimalSeparator = LocaleText(LOCALE_SDECIMAL, ".");
+  nf.timeSeparator = LocaleText(LOCALE_STIME, ":");
+  nf.dateSeparator = LocaleText(LOCALE_SDATE, "/");
+  return nf;
+}
+
+#else
 namespace {
 
 // The first run of characters between two conversions of a strftime
@@ -37,5 +66,7 @@ NumberFormat SystemNumberFormat() {
   freelocale(loc);
   return nf;
 }
+
+#endif  // _WIN32
 
 }  // namespace orbelia

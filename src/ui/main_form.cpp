@@ -22,13 +22,6 @@
 
 namespace orbelia {
 
-template <typename Handler>
-void TMainForm::handle(Handler&& handler) {
-  ++handlerDepth_;
-  RunGuarded(effects_, state_, std::forward<Handler>(handler));
-  --handlerDepth_;
-}
-
 TMainForm::TMainForm(SideEffects& effects, const NumberFormat& nf, const QStringList& arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
@@ -57,6 +50,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormCreate() {
   SetHintLook(this);
+  panelFormCreate();  // before the map, which draws HomeLabel's caption
   state_.Valid_Date = false;
   SetTag(UpDown, 0);
   SetTag(FastAutoBt, kAnimationSpeeds[0].secondsPerTick);
@@ -66,6 +60,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormShow() {
+  panelFormShow();
   // A plain pixel copy: the map's own painter may hold RendBmp open.
   if (maps_.RendBmp.size() == maps_.BaseBmp.size() && maps_.RendBmp.format() == maps_.BaseBmp.format()) {
     std::memcpy(maps_.RendBmp.bits(), maps_.BaseBmp.constBits(),
@@ -339,6 +334,7 @@ void TMainForm::connectHandlers() {
   connect(PaintBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MapPopup->popup(PaintBox->mapToGlobal(at)); });
   connect(SaveMapBt, &QAction::triggered, this, [this] { handle([this] { SaveMapBtClick(); }); });
+  connectPanelHandlers();
 }
 
 }  // namespace orbelia

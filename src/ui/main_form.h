@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,6 +15,7 @@
 #include "time/tdatetime.h"
 #include "ui/animation.h"
 #include "ui/controls.h"
+#include "ui/handler_guard.h"
 #include "ui/time_entry.h"
 #include "ui/xp_menu.h"
 
@@ -23,9 +26,13 @@ class QGroupBox;
 class QMenu;
 class QRadioButton;
 class QTimer;
+class QTreeWidgetItem;
 
 namespace orbelia {
 
+class LinkLabel;
+class PanelFrame;
+class ProductList;
 class SideEffects;
 
 // The main window: a thin shell whose handlers read the widgets, call the
@@ -77,6 +84,13 @@ class TMainForm final : public QWidget {
   void FormShow();
   void FormDestroy();
   void RefreshDisplay();
+  // The products panel and the About button.
+  void MoreBtClick();
+  void AdvCloseBtClick();
+  void HomeLabelClick();
+  void ProdListDblClick();
+  void ProdListSelectItem(QTreeWidgetItem* item, bool selected);
+  void AboutBtClick();
 
   // The controls, named as the components they are.
   std::array<DateTimeEdit*, kDateFieldCount> Editors{};
@@ -116,8 +130,8 @@ class TMainForm final : public QWidget {
   QToolButton* DisplayTimeZoneBt = nullptr;
   QToolButton* DisplayUserCoordBt = nullptr;
   QToolButton* DegreeFormatBt = nullptr;
-  QToolButton* AboutBt = nullptr;  // the About window comes later
-  QToolButton* MoreBt = nullptr;   // the products panel comes later
+  QToolButton* AboutBt = nullptr;
+  QToolButton* MoreBt = nullptr;
 
   QFrame* Bevel = nullptr;
   MapPaintBox* PaintBox = nullptr;
@@ -125,15 +139,31 @@ class TMainForm final : public QWidget {
   QAction* SaveMapBt = nullptr;
   TXPMenu XPMenu1;
 
+  // The products panel over the map.
+  PanelFrame* AdvPanel = nullptr;
+  QToolButton* AdvCloseBt = nullptr;
+  QLabel* Label17 = nullptr;
+  LinkLabel* HomeLabel = nullptr;
+  ProductList* ProdList = nullptr;
+  QList<QImage> ImageList;  // the entries' 16 x 16 icons, entry k with image k
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void createControls();
   void connectHandlers();
+  void createProductsPanel();
+  void connectPanelHandlers();
+  void panelFormCreate();
+  void panelFormShow();
   // Runs a handler inside the guard.
   template <typename Handler>
-  void handle(Handler&& handler);
+  void handle(Handler&& handler) {
+    ++handlerDepth_;
+    RunGuarded(effects_, state_, std::forward<Handler>(handler));
+    --handlerDepth_;
+  }
 
   TimeMode timeMode() const;
   ObservationState observationStateAt(TDateTime wallTime) const;

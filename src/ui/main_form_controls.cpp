@@ -298,6 +298,8 @@ void TMainForm::createControls() {
   SaveMapBt = MapPopup->addAction(ButtonIcon(Picture::SaveToFile), QStringLiteral("Save to file..."));
   SaveMapBt->setObjectName(QStringLiteral("SaveMapBt"));
 
+  createProductsPanel();  // over the map
+
   // Tab order: the editors, the modes, the up-down; the group boxes hold
   // the focus only when a handler puts it there.
   QWidget* chain[] = {YearEdit, MonthEdit, DayEdit, HourEdit, MinEdit, SecEdit,

@@ -14,7 +14,47 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A service the system does not offer fails the way a missing one does.
+class NoWebPages final : public WebPages {
+ public:
+  bool openWebPage(const std::string&) override { return false; }
+};
+class NoLauncher final : public Launcher {
+ public:
+  bool start(const std::string&, const std::string&) override { return false; }
+  bool openAddress(const std::string&) override { return false; }
+};
+class NoMachineIdentity final : public MachineIdentity {
+ public:
+  std::optional<std::uint32_t> volumeSerial() const override { return std::nullopt; }
+  std::optional<std::string> computerName(std::size_t) const override { return std::nullopt; }
+};
+class NoComposition final : public Composition {
+ public:
+  std::int32_t enableBlurBehind(void*, bool, const Region&, std::uint32_t, bool) override { return -1; }
+};
+
 }  // namespace
+
+WebPages& QtSideEffects::webPages() {
+  static NoWebPages none;
+  return services_.webPages != nullptr ? *services_.webPages : none;
+}
+
+Launcher& QtSideEffects::launcher() {
+  static NoLauncher none;
+  return services_.launcher != nullptr ? *services_.launcher : none;
+}
+
+const MachineIdentity& QtSideEffects::machineIdentity() const {
+  static const NoMachineIdentity none;
+  return services_.machineIdentity != nullptr ? *services_.machineIdentity : none;
+}
+
+Composition& QtSideEffects::composition() {
+  static NoComposition none;
+  return services_.composition != nullptr ? *services_.composition : none;
+}
 
 bool QtSideEffects::inputBox(const std::string& caption, const std::string& prompt, std::string& text) {
   QInputDialog box(owner_);

@@ -7,6 +7,11 @@
 
 namespace orbelia {
 
+class Composition;
+class Launcher;
+class MachineIdentity;
+class WebPages;
+
 // What the save dialog is asked.
 struct SaveDialogRequest {
   std::string suggestedName;  // the file name offered, without folder
@@ -16,8 +21,9 @@ struct SaveDialogRequest {
   bool confirmOverwrite = true;
 };
 
-// Everything the main window does to the world outside its own widgets:
-// modal boxes, the save dialog, the clipboard and the clock. The window gets
+// Everything the main window and the About window do to the world outside
+// their own widgets: modal boxes, the save dialog, the clipboard, the clock,
+// web pages, the launcher, the machine's identity and the compositor. The window gets
 // one of these, so every handler, cancel and error paths included, runs in
 // a test with a scripted one.
 class SideEffects {
@@ -39,6 +45,13 @@ class SideEffects {
 
   // Replaces the clipboard's content with plain text.
   virtual void setClipboardText(const std::string& text) = 0;
+
+  // The operating system's services for the About window and the products
+  // panel.
+  virtual WebPages& webPages() = 0;
+  virtual Launcher& launcher() = 0;
+  virtual const MachineIdentity& machineIdentity() const = 0;
+  virtual Composition& composition() = 0;
 };
 
 // The name a dialog turns a typed name into: the default suffix appended

@@ -1,8 +1,8 @@
 #pragma once
 
 // Side effects for tests: a fake clock, input boxes and save dialogs that
-// answer from a script, and a record of every box, message and clipboard
-// write.
+// answer from a script, a record of every box, message and clipboard
+// write, and fakes of the web pages, launcher, identity and compositor.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fake_clock.h"
+#include "ui/fake_services.h"
 #include "ui/side_effects.h"
 
 namespace orbelia::testing_support {
@@ -47,6 +48,10 @@ class ScriptedSideEffects final : public SideEffects {
   std::vector<SaveDialogRequest> saveDialogs;
   std::vector<std::string> errors;
   std::string clipboard;
+  FakeWebPages fakeWebPages;
+  FakeLauncher fakeLauncher;
+  FakeMachineIdentity fakeIdentity;
+  FakeComposition fakeComposition;
 
   const Clock& clock() const override { return fakeClock; }
 
@@ -82,6 +87,10 @@ class ScriptedSideEffects final : public SideEffects {
 
   void showError(const std::string& text) override { errors.push_back(text); }
   void setClipboardText(const std::string& text) override { clipboard = text; }
+  WebPages& webPages() override { return fakeWebPages; }
+  Launcher& launcher() override { return fakeLauncher; }
+  const MachineIdentity& machineIdentity() const override { return fakeIdentity; }
+  Composition& composition() override { return fakeComposition; }
 };
 
 }  // namespace orbelia::testing_support
