@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Starts the window under a virtual X server (Xvfb) and writes a PNG of it,
-# docs/screenshot.png unless a path is given.
+# docs/screenshot.png unless a path is given, and one of the About window,
+# docs/about.png unless a second path is given.
+#   ORBELIA_BUILD_DIR=dir   use (and build) that build directory instead of build/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs/screenshot.png}"
+about_out="${2:-docs/about.png}"
+build_dir="${ORBELIA_BUILD_DIR:-build}"
 
 bash tools/install-deps.sh
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -13,7 +17,11 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends xvfb
 fi
-bash tools/build.sh
+if [ "$build_dir" = build ]; then
+  bash tools/build.sh
+else
+  cmake --build "$build_dir" --target orbelia -j "$(nproc)"
+fi
 
 # A display number that is free.
 display=99
@@ -26,6 +34,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-mkdir -p "$(dirname "$out")"
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb build/src/orbelia --screenshot "$out"
+mkdir -p "$(dirname "$out")" "$(dirname "$about_out")"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build_dir/src/orbelia" --screenshot "$out"
 echo "Wrote $out"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build_dir/src/orbelia" --screenshot-about "$about_out"
+echo "Wrote $about_out"

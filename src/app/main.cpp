@@ -1,6 +1,7 @@
 // The window program. Besides the optional first argument that the window
-// reads itself, two options for scripts:
+// reads itself, three options for scripts:
 //   --screenshot FILE            write a PNG of the window after its first picture, then quit
+//   --screenshot-about FILE      write a PNG of the About window over it, then quit
 //   --quit-after-first-picture   print "first picture" once the window shows it, then quit
 #include <QApplication>
 #include <QPixmap>
@@ -9,8 +10,12 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
+#include "about/about_form.h"
 #include "platform/system_locale.h"
+#include "platform/system_services.h"
+#include "shell/qt_web_pages.h"
 #include "ui/main_form.h"
 #include "ui/qt_side_effects.h"
 #include "ui/window_style.h"
@@ -19,6 +24,7 @@ namespace {
 
 struct Options {
   QString screenshot;
+  QString aboutScreenshot;
   bool quitAfterFirstPicture = false;
   QStringList windowArguments;  // everything else, for the window
 };
@@ -29,6 +35,8 @@ Options ParseOptions(const QStringList& arguments) {
     const QString& a = arguments[i];
     if (a == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
       options.screenshot = arguments[++i];
+    } else if (a == QLatin1String("--screenshot-about") && i + 1 < arguments.size()) {
+      options.aboutScreenshot = arguments[++i];
     } else if (a == QLatin1String("--quit-after-first-picture")) {
       options.quitAfterFirstPicture = true;
     } else {
@@ -59,12 +67,34 @@ int main(int argc, char** argv) {
   QApplication::setFont(orbelia::WindowFont());
   const Options options = ParseOptions(QApplication::arguments());
 
+  orbelia::QtWebPages webPages;
+  orbelia::QtLauncher launcher;
+  const std::unique_ptr<orbelia::MachineIdentity> identity = orbelia::MakeSystemMachineIdentity();
+  const std::unique_ptr<orbelia::Composition> composition = orbelia::MakeSystemComposition();
   orbelia::QtSideEffects effects;
+  effects.setServices({&webPages, &launcher, identity.get(), composition.get()});
   orbelia::TMainForm form(effects, orbelia::SystemNumberFormat(), options.windowArguments);
   effects.setOwner(&form);
   form.show();
 
-  if (!options.screenshot.isEmpty()) {
+  if (!options.aboutScreenshot.isEmpty()) {
+    // Shown without a modal loop of its own, so that this loop can grab it.
+    WhenShown(form, [&form, &effects, &options] {
+      auto* about = new orbelia::TAboutForm(effects, &form);
+      about->setAttribute(Qt::WA_DeleteOnClose);
+      about->show();
+      auto* poll = new QTimer(about);
+      QObject::connect(poll, &QTimer::timeout, about, [about, poll, &options] {
+        const QWindow* window = about->windowHandle();
+        if (window == nullptr || !window->isExposed()) return;
+        poll->stop();
+        const bool saved = about->grab().save(options.aboutScreenshot, "PNG");
+        if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.aboutScreenshot));
+        QCoreApplication::exit(saved ? 0 : 1);
+      });
+      poll->start(50);
+    });
+  } else if (!options.screenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
       const bool saved = form.grab().save(options.screenshot, "PNG");
       if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.screenshot));

@@ -7,11 +7,11 @@
 namespace orbelia {
 namespace {
 
-// 0 = Sunday. Day 0 of the time line, 1899-12-30, was a Saturday.
+// 0 = Sunday. Day 0 of the time line, 0001-01-01, was a Monday.
 int DayOfWeek(std::int64_t ms) {
   std::int64_t days = ms / kMsPerDay;
   if (ms % kMsPerDay < 0) --days;
-  return static_cast<int>(((days + 6) % 7 + 7) % 7);
+  return static_cast<int>(((days + 1) % 7 + 7) % 7);
 }
 
 // The local wall time of a rule date in `year`, on the time line.

@@ -72,6 +72,8 @@ TEST(ZoneOffsetAt, WinterDateTypedInSummerUsesTheWinterOffset) {
   EXPECT_EQ(60, clock.zoneOffsetAt(Wall(2024, 1, 15, 12)));
 }
 
+#ifndef _WIN32  // Windows zones come from the system's settings, not TZ.
+
 // The system's own zone rules, through the TZ variable.
 class SystemZone : public ::testing::Test {
  protected:
@@ -134,6 +136,8 @@ TEST(SystemLocale, ReadsTheSeparatorsOfTheEnvironment) {
   EXPECT_EQ(":", de.timeSeparator);
   EXPECT_EQ(".", de.dateSeparator);
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace orbelia

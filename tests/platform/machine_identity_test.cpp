@@ -33,7 +33,9 @@ TEST(NameWithinCapacity, FourteenCharactersFitFifteenDoNot) {
     SCOPED_TRACE(c.name);
     const std::optional<std::string> name = NameWithinCapacity(c.computer, c.capacity);
     EXPECT_EQ(c.fits, name.has_value());
-    if (name) EXPECT_EQ(c.computer, *name);
+    if (name) {
+      EXPECT_EQ(c.computer, *name);
+    }
   }
 }
 

@@ -65,7 +65,9 @@ TEST(GetShellOpenCommand, VerbChoice) {
     SCOPED_TRACE(c.name);
     const std::optional<std::string> command = GetShellOpenCommand(registry, c.classKey);
     ASSERT_EQ(c.exists, command.has_value());
-    if (command) EXPECT_EQ(c.command, *command);
+    if (command) {
+      EXPECT_EQ(c.command, *command);
+    }
   }
 }
 

@@ -37,7 +37,9 @@ TEST(StoredTexts, DecodeToTheChosenTexts) {
 TEST(StoredTexts, HomeCaptionIsTheSiteWithoutItsFirstSevenCharacters) {
   const std::string site = ORBELIA_EXPECTED_SITE_ADDRESS;
   EXPECT_EQ(site.substr(7), HomeCaption());
-  if (site == "http://www.example.org/orbelia/") EXPECT_EQ("www.example.org/orbelia/", HomeCaption());
+  if (site == "http://www.example.org/orbelia/") {
+    EXPECT_EQ("www.example.org/orbelia/", HomeCaption());
+  }
 }
 
 // The build encodes the texts with an encoder of its own; the program's

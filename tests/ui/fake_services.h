@@ -10,6 +10,7 @@
 
 #include "platform/services.h"
 #include "shell/web_pages.h"
+#include "time/convert_error.h"
 
 namespace orbelia::testing_support {
 
@@ -17,8 +18,10 @@ class FakeWebPages final : public WebPages {
  public:
   std::vector<std::string> opened;
   bool result = true;
+  std::optional<std::string> failWith;  // a ConvertError, as damaged association data gives
   bool openWebPage(const std::string& address) override {
     opened.push_back(address);
+    if (failWith) throw ConvertError(*failWith);
     return result;
   }
 };
@@ -38,16 +41,18 @@ class FakeLauncher final : public Launcher {
 };
 
 // A computer with a volume serial and a name; the name is handed out only
-// when it fits the capacity asked for, as the system call does.
+// when it fits the capacity asked for, as the system call does (unless a
+// test asks for a backend that ignores it).
 class FakeMachineIdentity final : public MachineIdentity {
  public:
   std::optional<std::uint32_t> serial = 0x1234ABCDu;
   std::optional<std::string> name = std::string("DESKTOP");
+  bool honourCapacity = true;
   mutable std::vector<std::size_t> capacities;
   std::optional<std::uint32_t> volumeSerial() const override { return serial; }
   std::optional<std::string> computerName(std::size_t capacity) const override {
     capacities.push_back(capacity);
-    if (!name || name->size() + 1 > capacity) return std::nullopt;
+    if (!name || (honourCapacity && name->size() + 1 > capacity)) return std::nullopt;
     return name;
   }
 };

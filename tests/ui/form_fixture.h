@@ -33,10 +33,11 @@ class FormTest : public ::testing::Test {
 
   // Opens the window at a UTC instant, on a computer whose zone is
   // zoneMinutes east; the Now click of the first show reads that clock.
-  void open(TDateTime utc, std::int32_t zoneMinutes = 0, const NumberFormat& nf = PointFormat()) {
+  void open(TDateTime utc, std::int32_t zoneMinutes = 0, const NumberFormat& nf = PointFormat(),
+            const QStringList& arguments = {}) {
     fx.fakeClock.setBaseOffset(zoneMinutes);
     fx.fakeClock.setUtc(utc);
-    form = std::make_unique<TMainForm>(fx, nf);
+    form = std::make_unique<TMainForm>(fx, nf, arguments);
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the Qt-free core (time, astronomy, text, shell, platform, observe)
+# and its tests for 64-bit Windows with MinGW-w64, GoogleTest included
+# (from Debian's sources in /usr/src/googletest), and runs the tests under
+# wine. Installs the cross compiler, GoogleTest's sources and wine when
+# they are missing. The build goes to build-windows/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build=build-windows
+cmake -S . -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORBELIA_CORE_ONLY=ON \
+  -DORBELIA_GTEST_SOURCE_DIR=/usr/src/googletest
+cmake --build "$build" -j "$(nproc)"
+
+# A wine prefix of our own, made once, without a display and without
+# asking to install Mono or Gecko (nothing here needs them).
+export WINEPREFIX="$PWD/$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the wine prefix"
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver --wait || true
+fi
+
+cd "$build"
+status=0
+ctest --output-on-failure --timeout 300 || status=$?
+wineserver --kill >/dev/null 2>&1 || true
+exit $status
