@@ -61,6 +61,9 @@ void WhenShown(orbelia::TMainForm& form, std::function<void()> done) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window is laid out in pixels and is not scaled with the screen's
+  // dots per inch; a user who wants scaling can still set the variable.
+  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orbelia"));
   QApplication::setStyle(QStringLiteral("Fusion"));
