@@ -78,8 +78,9 @@ void Sun(QPainter& p, QPointF c, qreal r, int rays) {
 
 // ------------------------------------------------------- program icon ---
 
-// The Sun and the Moon over a globe whose far side is in night.
-void ProgramIcon(QPainter& p) {
+// The Sun and the Moon over a globe whose far side is in night. Without a
+// clip (Qt's SVG writer drops clips) the land is cut to the globe as a path.
+void ProgramIcon(QPainter& p, bool clip = true) {
   const QPointF globe(64, 78);
   const qreal r = 45;
   const QPainterPath ball = Disc(globe, r);
@@ -93,7 +94,7 @@ void ProgramIcon(QPainter& p) {
 
   // Land: invented coastlines, not any real map.
   p.save();
-  p.setClipPath(ball);
+  if (clip) p.setClipPath(ball);
   QPainterPath land;
   land.moveTo(30, 52);
   land.cubicTo(44, 40, 62, 44, 66, 54);
@@ -109,6 +110,7 @@ void ProgramIcon(QPainter& p) {
   land.cubicTo(84, 80, 72, 72, 78, 60);
   land.closeSubpath();
   land.addEllipse(QPointF(74, 118), 9, 4);
+  if (!clip) land = land.intersected(ball);
   QLinearGradient green(QPointF(30, 40), QPointF(100, 120));
   green.setColorAt(0, QColor(150, 200, 90));
   green.setColorAt(1, QColor(60, 130, 60));
@@ -505,9 +507,11 @@ void Compass(QPainter& p) {
 
 }  // namespace
 
+void DrawProgramIcon(QPainter& p, bool clip) { ProgramIcon(p, clip); }
+
 std::vector<std::pair<QString, QImage>> DrawAboutPictures() {
   std::vector<std::pair<QString, QImage>> pictures;
-  pictures.emplace_back(QStringLiteral("about/icon.png"), Picture(128, 128, ProgramIcon));
+  pictures.emplace_back(QStringLiteral("about/icon.png"), Picture(128, 128, [](QPainter& p) { ProgramIcon(p); }));
   pictures.emplace_back(QStringLiteral("about/logo.png"), Picture(48, 30, MakerLogo));
   pictures.emplace_back(QStringLiteral("about/home.png"), Picture(16, 16, HomePicture));
   pictures.emplace_back(QStringLiteral("about/donate.png"), Picture(74, 16, DonateStrip));

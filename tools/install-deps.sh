@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libpng-dev
   locales tzdata
+  desktop-file-utils appstream dpkg-dev file man-db
 )
 
 missing=()

@@ -34,10 +34,12 @@ cmake -S . -B "$build" \
 cmake --build "$build" -j "$(nproc)"
 
 # A wine prefix of our own, made once, without a display and without
-# asking to install Mono or Gecko (nothing here needs them).
+# asking to install Mono (nothing here needs it; mshtml stays: it registers ".htm").
 export WINEPREFIX="$PWD/$build/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# A zone with daylight saving, so that the Windows clock test checks both offsets.
+export TZ=Europe/Berlin
+export WINEDLLOVERRIDES="mscoree="
 unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Creating the wine prefix"

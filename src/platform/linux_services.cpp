@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include "platform/machine_identity.h"
@@ -53,7 +54,11 @@ bool LinuxLauncher::spawnDetached(const std::string& program, const std::vector<
   const std::optional<pid_t> pid = spawn(program, arguments);
   if (!pid) return false;
   // Collect the child's exit so that it leaves no zombie behind.
-  std::thread([child = *pid] { waitpid(child, nullptr, 0); }).detach();
+  try {
+    std::thread([child = *pid] { waitpid(child, nullptr, 0); }).detach();
+  } catch (const std::system_error&) {
+    waitpid(*pid, nullptr, WNOHANG);  // no thread to spare: the child was started all the same
+  }
   return true;
 }
 

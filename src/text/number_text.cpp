@@ -1,7 +1,9 @@
 #include "text/number_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,21 @@
 namespace orbelia {
 
 namespace {
+
+// Reads the whole of a plain decimal text ("-1.5e3") into an extended value.
+std::from_chars_result ReadExtended(const std::string& plain, Extended& value) {
+#ifdef __MINGW32__
+  // MinGW's from_chars reads long double through double; its own strtold
+  // reads all 64 bits.
+  errno = 0;
+  char* end = nullptr;
+  value = __mingw_strtold(plain.c_str(), &end);
+  const std::errc ec = errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+  return {plain.data() + (end - plain.c_str()), ec};
+#else
+  return std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::general);
+#endif
+}
 
 // Significant decimal digits an extended value is first converted to; the
 // requested decimal place is then rounded from this digit string.
@@ -254,9 +271,8 @@ Extended StrToFloat(std::string_view text, const NumberFormat& nf) {
   if (i != end) ThrowNotAFloat(text);
 
   Extended value = 0;
-  const char* first = plain.data();
-  const char* last = first + plain.size();
-  const auto res = std::from_chars(first, last, value, std::chars_format::general);
+  const char* last = plain.data() + plain.size();
+  const auto res = ReadExtended(plain, value);
   if (res.ec == std::errc::result_out_of_range) {
     // Too large for the type is an error; too small reads as zero.
     const long long order = integerDigits - firstNonZero + exponent;

@@ -314,6 +314,7 @@ TEST(ParseIconLocation, PathAndIndex) {
       {"no comma", "C:\\Apps\\App.exe", "c:\\apps\\app.exe", 0},
       {"negative resource number", "C:\\Apps\\App.dll,-154", "c:\\apps\\app.dll", -154},
       {"explicit plus sign", "C:\\Apps\\App.dll,+3", "c:\\apps\\app.dll", 3},
+      {"two signs read as 0", "C:\\Apps\\App.dll,+-3", "c:\\apps\\app.dll", 0},
       {"index beyond 32 bits reads as 0", "C:\\Apps\\App.dll,99999999999", "c:\\apps\\app.dll", 0},
       {"only the first comma splits", "C:\\Apps\\App.dll,1,2", "c:\\apps\\app.dll", 0},
       {"no dot: no path", "icons,4", "", 4},

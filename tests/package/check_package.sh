@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the .deb with CPack, unpacks it into a scratch root and checks what
+# it holds: its dependencies, the desktop entry, the metainfo, the icons, the
+# man page, the licences, and that the installed programs run (with the
+# system's Qt, LD_LIBRARY_PATH as it is).
+#   check_package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+out="$build/package"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -f "$out"/orbelia_*.deb
+cpack --config "$build/CPackConfig.cmake" -B "$out" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack"; }
+debs=("$out"/orbelia_*.deb)
+[ -f "${debs[0]}" ] || fail "no orbelia_*.deb in $out"
+deb=${debs[0]}
+echo "built $deb"
+
+[ "$(dpkg-deb -f "$deb" Package)" = orbelia ] || fail "package name"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# From dpkg-shlibdeps: the Qt libraries the programs link, with versions.
+names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 libjpeg62-turbo libpng16-16 qt6-qpa-plugins; do
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib"
+done
+grep -q '@example.org>' <<<"$(dpkg-deb -f "$deb" Maintainer)" || fail "maintainer"
+
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+for f in \
+    usr/bin/orbelia usr/bin/orbelia-cli \
+    usr/share/applications/org.example.orbelia.desktop \
+    usr/share/metainfo/org.example.orbelia.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/orbelia.svg \
+    usr/share/man/man1/orbelia-cli.1 \
+    usr/share/doc/orbelia/LICENSE.liberation.txt \
+    usr/share/doc/orbelia/LICENSE.tahoma.txt \
+    usr/share/doc/orbelia/PROVENANCE.md \
+    usr/share/doc/orbelia/copyright; do
+  [ -s "$root/$f" ] || fail "missing /$f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/orbelia.png"
+  file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$icon")"
+done
+
+desktop-file-validate "$root/usr/share/applications/org.example.orbelia.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.orbelia.metainfo.xml" >/dev/null
+man -l "$root/usr/share/man/man1/orbelia-cli.1" 2>&1 >/dev/null | grep . && fail "man page warnings"
+
+# The installed tool computes, and draws without a display.
+json=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orbelia-cli" ephemeris --at 2012-11-03T00:00:00Z)
+grep -q '"julian_date":2456234.5' <<<"$json" || fail "ephemeris printed: $json"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orbelia-cli" render --at 2012-11-03T00:00:00Z --out "$scratch/map.png"
+file -b "$scratch/map.png" | grep -q "PNG image data, 1000 x 500" || fail "render wrote: $(file -b "$scratch/map.png")"
+# The installed window program reaches its first picture.
+first=$(QT_QPA_PLATFORM=offscreen timeout 60 "$root/usr/bin/orbelia" --quit-after-first-picture)
+[ "$first" = "first picture" ] || fail "orbelia printed: $first"
+echo "package OK"
