@@ -49,7 +49,7 @@ done
 
 desktop-file-validate "$root/usr/share/applications/org.example.orbelia.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.orbelia.metainfo.xml" >/dev/null
-man -l "$root/usr/share/man/man1/orbelia-cli.1" 2>&1 >/dev/null | grep . && fail "man page warnings"
+LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/orbelia-cli.1" 2>&1 >/dev/null | grep . && fail "man page warnings"
 
 # The installed tool computes, and draws without a display.
 json=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orbelia-cli" ephemeris --at 2012-11-03T00:00:00Z)
