@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need, or
+# with arguments just those packages (the other scripts use it that way).
 # Idempotent: asks apt only for what is missing, and refreshes the package
 # lists only when something is.
+#   tools/install-deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,12 @@ packages=(
   locales tzdata
   desktop-file-utils appstream dpkg-dev file man-db
 )
+
+project_list=true
+if [ $# -gt 0 ]; then
+  packages=("$@")
+  project_list=false
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,7 +41,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The tests read numbers in a comma locale as well as in a point locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if $project_list && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "Generating the de_DE.UTF-8 locale"
   "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null

@@ -13,14 +13,7 @@ lgpl=/usr/share/common-licenses/LGPL-2.1
 liberation=/usr/share/fonts/truetype/liberation2
 liberation_licence=/usr/share/doc/fonts-liberation2/copyright
 
-if [ ! -f "$font" ] || [ ! -f "$liberation/LiberationSans-Regular.ttf" ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing fonts-wine fonts-liberation2"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends fonts-wine fonts-liberation2
-fi
+bash tools/install-deps.sh fonts-wine fonts-liberation2
 
 mkdir -p assets/fonts
 for face in Regular Bold BoldItalic; do

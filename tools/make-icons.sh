@@ -5,14 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! dpkg-query -W -f='${Status}' qt6-svg-dev 2>/dev/null | grep -q 'install ok installed'; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing qt6-svg-dev"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends qt6-svg-dev
-fi
+bash tools/install-deps.sh qt6-svg-dev
 
 # A build directory of its own, so that build/'s options stay as they are.
 build=build-tools

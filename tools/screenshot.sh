@@ -10,13 +10,7 @@ about_out="${2:-docs/about.png}"
 build_dir="${ORBELIA_BUILD_DIR:-build}"
 
 bash tools/install-deps.sh
-if ! command -v Xvfb >/dev/null 2>&1; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing: xvfb"
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends xvfb
-fi
+bash tools/install-deps.sh xvfb
 if [ "$build_dir" = build ]; then
   bash tools/build.sh
 else
