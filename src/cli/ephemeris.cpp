@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "astro/terminator.h"
+#include "text/angle_text.h"
 #include "text/number_text.h"
 #include "time/convert_error.h"
 
@@ -199,10 +200,7 @@ int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream
   const auto process = [&](std::string_view text) {
     buffer.clear();
     try {
-      std::string_view trimmed = text;
-      while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t')) trimmed.remove_prefix(1);
-      while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.remove_suffix(1);
-      ObservationState state = StateOfInstant(ParseIsoInstant(trimmed), options.reading, clock);
+      ObservationState state = StateOfInstant(ParseIsoInstant(TrimText(text)), options.reading, clock);
       state.degreeMinutes = options.degreeMinutes;
       state.terminator = options.terminator;
       emit(state);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "text/angle_text.h"
 #include "text/number_text.h"
@@ -157,15 +158,14 @@ ObservationState StateOfNow(const ReadingMode& reading, const Clock& clock) {
 }
 
 std::int32_t ParseZoneHours(std::string_view text) {
-  const NumberFormat nf = PointFormat();
-  Extended hours = 0;
+  std::optional<std::int32_t> minutes;
   try {
-    hours = StrToFloat(NormalizeDecimalSeparator(text, nf), nf);
+    minutes = ZoneMinutesOfText(text, PointFormat());
   } catch (const ConvertError&) {
-    throw InputError("'" + std::string(text) + "' is not a number of hours");
   }
-  if (!(std::fabs(hours) <= 24)) throw InputError("'" + std::string(text) + "' lies outside -24 to 24 hours");
-  return static_cast<std::int32_t>(std::nearbyint(hours * 60));
+  if (!minutes) throw InputError("'" + std::string(text) + "' is not a number of hours");
+  if (std::abs(*minutes) > 24 * 60) throw InputError("'" + std::string(text) + "' lies outside -24 to 24 hours");
+  return *minutes;
 }
 
 }  // namespace orbelia

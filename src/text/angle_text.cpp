@@ -1,6 +1,7 @@
 #include "text/angle_text.h"
 
 #include <cmath>
+#include <limits>
 
 #include "astro/time_scales.h"
 #include "text/number_text.h"
@@ -17,12 +18,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsPieceChar(char c) { return IsDigit(c) || c == '+' || c == ',' || c == '-' || c == '.'; }
 bool IsHemisphereLetter(char c) {
   return c == 'N' || c == 'S' || c == 'E' || c == 'W' || c == 'O';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // Moves the leading number characters of s into the returned piece.
@@ -45,6 +40,23 @@ Extended PieceValue(std::string_view piece, const NumberFormat& nf) {
 }
 
 }  // namespace
+
+std::string_view TrimText(std::string_view s) {
+  while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<std::int32_t> ZoneMinutesOfText(std::string_view text, const NumberFormat& nf) {
+  const std::string_view trimmed = TrimText(text);
+  if (trimmed.empty()) return std::nullopt;
+  const std::string normalized = NormalizeDecimalSeparator(trimmed, nf);
+  const Extended minutes = std::nearbyint(StrToFloat(normalized, nf) * 60);
+  if (!(std::fabs(minutes) <= std::numeric_limits<std::int32_t>::max())) {
+    throw ConvertError("'" + normalized + "' is not a valid floating point value");
+  }
+  return static_cast<std::int32_t>(minutes);
+}
 
 void AppendDegreesMinutes(std::string& out, bool isLatitude, Extended v, const NumberFormat& nf) {
   const Extended magnitude = std::fabs(v);
@@ -100,7 +112,7 @@ std::string NormalizeDecimalSeparator(std::string_view text, const NumberFormat&
 bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, std::string& result) {
   result.clear();
 
-  std::string upper(Trim(text));
+  std::string upper(TrimText(text));
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -116,7 +128,7 @@ bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, st
     }
   }
 
-  std::string_view s = Trim(upper);
+  std::string_view s = TrimText(upper);
   const std::string_view degreePiece = TakePiece(s);
   SkipToDigit(s);
   const std::string_view minutePiece = TakePiece(s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,15 @@ std::string FormatUpToFourDecimals(Extended v, const NumberFormat& nf);
 
 // Makes the point and the comma both read as the locale's decimal mark.
 std::string NormalizeDecimalSeparator(std::string_view text, const NumberFormat& nf);
+
+// Leading and trailing blanks and control characters removed.
+std::string_view TrimText(std::string_view text);
+
+// A typed zone in hours (point or comma) as minutes east, halves to even;
+// nothing for a text that is empty after trimming. Throws ConvertError
+// "'%s' is not a valid floating point value" when it is not a number or
+// the minutes leave the 32-bit range.
+std::optional<std::int32_t> ZoneMinutesOfText(std::string_view text, const NumberFormat& nf);
 
 // Coordinate kinds for ParseCoordinate.
 inline constexpr int kKindLatitude = -1;

@@ -7,6 +7,7 @@
 
 #include "observe/observation.h"
 #include "platform/clock.h"
+#include "text/angle_text.h"  // ZoneMinutesOfText, TrimText
 #include "text/number_format.h"
 #include "time/tdatetime.h"
 
@@ -27,17 +28,8 @@ inline constexpr const char* kZonePrompt = "Enter new TimeZone (\xC2\xB1 hours)"
 // unchanged OK gives back the same minutes (345 is offered as 5.75).
 std::string ZonePrefill(std::int32_t userTimezoneMinutes, const NumberFormat& nf);
 
-// A typed zone in hours (point or comma) as minutes east, halves to even;
-// nothing for a text that is empty after trimming. Throws ConvertError
-// "'%s' is not a valid floating point value" when it is not a number or
-// the minutes leave the 32-bit range.
-std::optional<std::int32_t> ZoneMinutesOfText(std::string_view text, const NumberFormat& nf);
-
 // Shows the custom-zone box; the new zone in minutes, or nothing when the
 // box was cancelled or left empty. Throws as ZoneMinutesOfText.
 std::optional<std::int32_t> AskCustomZone(SideEffects& effects, std::int32_t userTimezone, const NumberFormat& nf);
-
-// Leading and trailing blanks and control characters removed.
-std::string_view TrimText(std::string_view text);
 
 }  // namespace orbelia
