@@ -61,6 +61,10 @@ constexpr int kWindowLeft = 3;
 constexpr int kWindowTop = 3;
 constexpr int kWindowSize = 50;
 
+// The large pictures, for maps up to four times the window's: the panel
+// and the moons drawn again at four times the size, not enlarged.
+constexpr int kLargeFactor = 4;
+
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
 QByteArray readFile(const QString& path) {
@@ -352,20 +356,23 @@ double sampleBilinear(const Plane& p, double fx, double fy) {
 // side, north up, east to the right. Lommel-Seeliger shading, which keeps
 // the full Moon evenly bright to the limb, plus a faint earthshine that
 // grows as the Moon's phase shrinks.
-Plane renderMoon(const MoonTexture& tex, double phase) {
+// `factor` times the 50-pixel picture, the disc scaled with it.
+Plane renderMoon(const MoonTexture& tex, double phase, int factor = 1) {
   const double angle = 2 * std::numbers::pi * phase;
   const double sx = std::sin(angle);
   const double sz = -std::cos(angle);  // the Sun behind the Moon at new moon
   const double earthLit = (1 + std::cos(angle)) / 2;
-  const double centre = kMoonSize / 2.0;
-  Plane out = makePlane(kMoonSize, kMoonSize);
-  for (int py = 0; py < kMoonSize; ++py) {
-    for (int px = 0; px < kMoonSize; ++px) {
+  const int size = kMoonSize * factor;
+  const double radius = kMoonRadiusPx * factor;
+  const double centre = size / 2.0;
+  Plane out = makePlane(size, size);
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
       double sum = 0;
       for (int j = 0; j < kSupersample; ++j) {
         for (int i = 0; i < kSupersample; ++i) {
-          const double u = (px + (i + 0.5) / kSupersample - centre) / kMoonRadiusPx;
-          const double v = (centre - py - (j + 0.5) / kSupersample) / kMoonRadiusPx;
+          const double u = (px + (i + 0.5) / kSupersample - centre) / radius;
+          const double v = (centre - py - (j + 0.5) / kSupersample) / radius;
           const double r2 = u * u + v * v;
           if (r2 >= 1) {
             continue;
@@ -622,54 +629,71 @@ QByteArray makeFontLicence(const QByteArray& lgpl) {
 
 // ------------------------------------------------------------ phases ---
 
-QImage makePhasesPanel(const QFont& font) {
-  QImage panel(kPanelWidth, kPanelHeight, QImage::Format_RGB32);
-  // Dark blue, lighter at the top.
-  for (int y = 0; y < kPanelHeight; ++y) {
-    const double t = y / (kPanelHeight - 1.0);
+// The panel at `factor` times its size: every length, the rims, the
+// window and the title's font (the font's own pixel size times factor).
+QImage makePhasesPanel(const QFont& baseFont, int factor = 1) {
+  const int k = factor;
+  const int width = kPanelWidth * k;
+  const int height = kPanelHeight * k;
+  QImage panel(width, height, QImage::Format_RGB32);
+  // Dark blue, lighter at the top (the same colours row for row, at any
+  // factor, as the 1-pixel version's rows).
+  for (int y = 0; y < height; ++y) {
+    const double t = (y / k) / (kPanelHeight - 1.0);
     const QRgb c = qRgb(static_cast<int>(std::lround(34 + (6 - 34) * t)), static_cast<int>(std::lround(52 + (12 - 52) * t)),
                         static_cast<int>(std::lround(124 + (52 - 124) * t)));
     auto* row = reinterpret_cast<QRgb*>(panel.scanLine(y));
-    std::fill(row, row + kPanelWidth, c);
+    std::fill(row, row + width, c);
   }
   // A light rim round the panel and a dark one round the window, so the
   // picture sits in a shallow recess.
   const QRgb rim = qRgb(92, 112, 178);
   const QRgb recess = qRgb(3, 6, 26);
+  const auto block = [&](int x, int y, QRgb c) {  // one pixel of the 1-pixel panel
+    for (int j = 0; j < k; ++j) {
+      for (int i = 0; i < k; ++i) panel.setPixel(x * k + i, y * k + j, c);
+    }
+  };
   for (int x = 0; x < kPanelWidth; ++x) {
-    panel.setPixel(x, 0, rim);
-    panel.setPixel(x, kPanelHeight - 1, rim);
+    block(x, 0, rim);
+    block(x, kPanelHeight - 1, rim);
   }
   for (int y = 0; y < kPanelHeight; ++y) {
-    panel.setPixel(0, y, rim);
-    panel.setPixel(kPanelWidth - 1, y, rim);
+    block(0, y, rim);
+    block(kPanelWidth - 1, y, rim);
   }
   for (int i = -1; i <= kWindowSize; ++i) {
-    panel.setPixel(kWindowLeft + i, kWindowTop - 1, recess);
-    panel.setPixel(kWindowLeft + i, kWindowTop + kWindowSize, recess);
-    panel.setPixel(kWindowLeft - 1, kWindowTop + i, recess);
-    panel.setPixel(kWindowLeft + kWindowSize, kWindowTop + i, recess);
+    block(kWindowLeft + i, kWindowTop - 1, recess);
+    block(kWindowLeft + i, kWindowTop + kWindowSize, recess);
+    block(kWindowLeft - 1, kWindowTop + i, recess);
+    block(kWindowLeft + kWindowSize, kWindowTop + i, recess);
   }
   for (int y = kWindowTop; y < kWindowTop + kWindowSize; ++y) {
     for (int x = kWindowLeft; x < kWindowLeft + kWindowSize; ++x) {
-      panel.setPixel(x, y, qRgb(255, 255, 255));
+      block(x, y, qRgb(255, 255, 255));
     }
   }
 
   // The title, centred over the column where the map writes the phase's
   // name (cell centred on row 25) and percentage (row 42); its cell ends
   // above row 17, and a thin rule under it stays above the name's cell.
+  QFont font = baseFont;
+  font.setPixelSize(baseFont.pixelSize() * k);
   const QString title = QStringLiteral("Moon Phase");
   const QFontMetrics metrics(font);
-  const int centreX = 101;
-  const int titleTop = 3;
+  const int centreX = 101 * k;
+  const int titleTop = 3 * k;
   QPainter painter(&panel);
   painter.setFont(font);
   painter.setPen(QColor(196, 210, 250));
   painter.drawText(centreX - metrics.horizontalAdvance(title) / 2, titleTop + metrics.ascent(), title);
-  const int ruleY = titleTop + metrics.height() + 1;
+  const int ruleY = k == 1 ? titleTop + metrics.height() + 1 : (3 + 13 + 1) * k;
   painter.setPen(QColor(70, 90, 156));
-  painter.drawLine(centreX - 38, ruleY, centreX + 38, ruleY);
+  if (k == 1) {
+    painter.drawLine(centreX - 38, ruleY, centreX + 38, ruleY);
+  } else {
+    painter.fillRect(centreX - 38 * k, ruleY, 77 * k, k, QColor(70, 90, 156));
+  }
   painter.end();
   return panel;
 }
@@ -776,6 +800,7 @@ int run(const QStringList& args) {
 
   const QImage panel = makePhasesPanel(mapFont);
   writeFile(assets + QStringLiteral("/phases.png"), EncodePng(panel));
+  writeFile(assets + QStringLiteral("/large/phases.png"), EncodePng(makePhasesPanel(mapFont, kLargeFactor)));
 
   const MoonTexture texture = makeMoonTexture(DecodePng(readFile(source + QStringLiteral("/moon-1024x512.png"))));
   std::vector<QImage> moons;
@@ -784,6 +809,8 @@ int run(const QStringList& args) {
     const QByteArray png = encodePalettePng(quantiseMoon(lit, texture.tint));
     writeFile(assets + QStringLiteral("/moon/moon%1.png").arg(n), png);
     moons.push_back(DecodePng(png));
+    const Plane large = renderMoon(texture, (n - 1) / 28.0, kLargeFactor);
+    writeFile(assets + QStringLiteral("/large/moon/moon%1.png").arg(n), encodePalettePng(quantiseMoon(large, texture.tint)));
   }
 
   if (args.size() == 6) {

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <mutex>
 
 #include "render/image_codecs.h"
 
@@ -30,21 +31,6 @@ QImage decodeResource(const QString& path) {
   }
 }
 
-// The map asks for a moon picture on every composition, so each picture is
-// decoded once, on first use (a single frame needs only two of the thirty),
-// and handed out as implicitly shared copies. All on the one GUI thread.
-const QImage& decodedPicture(int index) {  // 0: the panel, n: moon n
-  static std::array<QImage, kMoonPictures + 1> pictures;
-  static std::array<bool, kMoonPictures + 1> tried{};
-  const auto i = static_cast<std::size_t>(index);
-  if (!tried[i]) {
-    tried[i] = true;
-    pictures[i] = decodeResource(index == 0 ? QStringLiteral(":/phases.png")
-                                            : QStringLiteral(":/moon/moon%1.png").arg(index));
-  }
-  return pictures[i];
-}
-
 // "moon" and a number from 1 to 29 written without leading zeros; 0 for
 // anything else.
 int moonNumber(QStringView name) {
@@ -64,26 +50,53 @@ int moonNumber(QStringView name) {
   return n;
 }
 
-}  // namespace
-
-QByteArray BuiltinJpeg(const QString& name) {
-  if (name.compare(u"earth", Qt::CaseInsensitive) != 0) {
-    return {};
+// The map asks for a moon picture on every composition, so each picture is
+// decoded once, on first use (a single frame needs only two of the thirty),
+// and handed out as implicitly shared copies. Frames may be drawn on
+// several threads at once, so the first decoding is under a lock.
+QImage decodedPicture(int index, bool large) {  // 0: the panel, n: moon n
+  static std::mutex lock;
+  static std::array<std::array<QImage, kMoonPictures + 1>, 2> pictures;
+  static std::array<std::array<bool, kMoonPictures + 1>, 2> tried{};
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto i = static_cast<std::size_t>(index);
+  const auto k = static_cast<std::size_t>(large ? 1 : 0);
+  if (!tried[k][i]) {
+    tried[k][i] = true;
+    const QString folder = large ? QStringLiteral(":/large") : QStringLiteral(":");
+    pictures[k][i] = decodeResource(index == 0 ? folder + QStringLiteral("/phases.png")
+                                               : folder + QStringLiteral("/moon/moon%1.png").arg(index));
   }
-  static const QByteArray earth = readResource(QStringLiteral(":/earth.jpg"));
-  return earth;
+  return pictures[k][i];
 }
 
-QImage BuiltinImage(const QString& name) {
+QImage namedPicture(const QString& name, bool large) {
   if (name.compare(u"phases", Qt::CaseInsensitive) == 0) {
-    return decodedPicture(0);
+    return decodedPicture(0, large);
   }
   const int n = moonNumber(name);
   if (n == 0) {
     return {};
   }
-  return decodedPicture(n);
+  return decodedPicture(n, large);
 }
+
+}  // namespace
+
+QByteArray BuiltinJpeg(const QString& name) {
+  if (name.compare(u"earth", Qt::CaseInsensitive) == 0) {
+    static const QByteArray earth = readResource(QStringLiteral(":/earth.jpg"));
+    return earth;
+  }
+  if (name.compare(u"earth-source", Qt::CaseInsensitive) == 0) {
+    return readResource(QStringLiteral(":/source/earth-2048x1024.jpg"));  // read when a size needs it, then let go
+  }
+  return {};
+}
+
+QImage BuiltinImage(const QString& name) { return namedPicture(name, false); }
+
+QImage BuiltinLargeImage(const QString& name) { return namedPicture(name, true); }
 
 QFont MapFont() {
   static const QFont font = [] {

@@ -18,6 +18,8 @@ namespace {
 // The classic cosmetic dash: 18 pixels drawn, 6 left alone.
 constexpr std::int64_t kDashOn = 18;
 constexpr std::int64_t kDashPeriod = 24;
+// Pens thicker than this would only be a fill; they are held here.
+constexpr int kMaxPenWidth = 1024;
 
 // Text placed further away than this cannot reach the image, and keeping
 // coordinates small keeps the painter's arithmetic exact.
@@ -109,14 +111,17 @@ class TextPens {
 // The bundled face with full hinting: at 11 pixels the stems then fall on
 // whole pixels, crisp as the system's dialog face, and advances are whole
 // pixels, so measured widths match what is drawn.
-static QFont canvasFont() {
+// Every canvas sets its own size, so each has a font of its own and none
+// shares font data with a canvas on another thread.
+static QFont canvasFont(int pixels) {
   QFont font = MapFont();
   font.setHintingPreference(QFont::PreferFullHinting);
+  font.setPixelSize(std::max(1, pixels));
   return font;
 }
 
 struct Canvas::State {
-  State() : font(canvasFont()), metrics(font) {}
+  explicit State(int fontPixels) : font(canvasFont(fontPixels)), metrics(font) {}
 
   uchar* bits = nullptr;
   qsizetype bytesPerLine = 0;
@@ -125,6 +130,9 @@ struct Canvas::State {
 
   QRgb penColor = opaque(0);
   PenStyle penStyle = PenStyle::Solid;
+  int penWidth = 1;
+  std::int64_t dashOn = kDashOn;
+  std::int64_t dashPeriod = kDashPeriod;
   QRgb brushColor = opaque(0xffffff);
   bool brushClear = true;
   QRgb fontColor = opaque(0);
@@ -145,8 +153,25 @@ struct Canvas::State {
   }
   bool readyForText(int x, int y);
   void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
+  void drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
   void copyImage(int x, int y, const QImage& src) const;
 };
+
+// A thick line: copies of the thin one, moved across the longer axis.
+void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
+  if (penWidth == 1) {
+    drawThinLine(x0, y0, x1, y1);
+    return;
+  }
+  const bool xMajor = (x1 > x0 ? x1 - x0 : x0 - x1) >= (y1 > y0 ? y1 - y0 : y0 - y1);
+  for (std::int64_t k = -(penWidth - 1) / 2; k <= penWidth / 2; ++k) {
+    if (xMajor) {
+      drawThinLine(x0, y0 + k, x1, y1 + k);
+    } else {
+      drawThinLine(x0 + k, y0, x1 + k, y1);
+    }
+  }
+}
 
 // Bresenham's pixels in closed form: along the major axis, step k (0 up to
 // but excluding the length) moves k pixels; the minor axis moves
@@ -154,7 +179,7 @@ struct Canvas::State {
 // ties away from the start. The steps are first clipped to the image along
 // the major axis, so at most one row or column of steps is visited whatever
 // the coordinates. The dash phase counts from the line's own start.
-void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
+void Canvas::State::drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
   if (w <= 0 || h <= 0) return;
   const std::int64_t dx = x1 - x0;
   const std::int64_t dy = y1 - y0;
@@ -195,10 +220,10 @@ void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
       for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) *p = penColor;
       return;
     }
-    std::int64_t phase = kFirst % kDashPeriod;
+    std::int64_t phase = kFirst % dashPeriod;
     for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) {
-      if (phase < kDashOn) *p = penColor;
-      if (++phase == kDashPeriod) phase = 0;
+      if (phase < dashOn) *p = penColor;
+      if (++phase == dashPeriod) phase = 0;
     }
     return;
   }
@@ -211,11 +236,11 @@ void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
   std::int64_t q = static_cast<std::int64_t>(num / twoMajor);
   std::int64_t r = static_cast<std::int64_t>(num % twoMajor);
 
-  std::int64_t phase = kFirst % kDashPeriod;
+  std::int64_t phase = kFirst % dashPeriod;
   for (std::int64_t k = kFirst; k <= kLast; ++k) {
     const std::int64_t m = minorStart + minorStep * q;
     if (m >= 0 && m < minorLimit) {
-      if (!dashed || phase < kDashOn) {
+      if (!dashed || phase < dashOn) {
         const std::int64_t M = majorStart + majorStep * k;
         if (xMajor) {
           line(static_cast<int>(m))[M] = penColor;
@@ -226,7 +251,7 @@ void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
     } else if ((minorStep > 0) == (m >= minorLimit)) {
       break;  // past the far side of the image: nothing more to draw
     }
-    if (++phase == kDashPeriod) phase = 0;
+    if (++phase == dashPeriod) phase = 0;
     r += twoMinor;
     if (r >= twoMajor) {
       r -= twoMajor;
@@ -267,7 +292,7 @@ void Canvas::State::copyImage(int x, int y, const QImage& src) const {
   }
 }
 
-Canvas::Canvas(QImage& image) : state_(std::make_unique<State>()) {
+Canvas::Canvas(QImage& image, int fontPixels) : state_(std::make_unique<State>(fontPixels)) {
   State& s = *state_;
   if (image.isNull()) return;
   if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_RGB32);
@@ -298,6 +323,13 @@ void Canvas::setPen(QRgb color, PenStyle style) {
 }
 
 void Canvas::setPenStyle(PenStyle style) { state_->penStyle = style; }
+
+void Canvas::setPenWidth(int pixels) { state_->penWidth = std::clamp(pixels, 1, kMaxPenWidth); }
+
+void Canvas::setDashPattern(int on, int period) {
+  state_->dashPeriod = std::max(1, period);
+  state_->dashOn = std::clamp<std::int64_t>(on, 0, state_->dashPeriod);
+}
 
 void Canvas::setBrushSolid(QRgb color) {
   state_->brushColor = opaque(color);
@@ -332,19 +364,25 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   std::int64_t bottom = std::max(y1, y2);
   if (left == right || top == bottom || s.w <= 0 || s.h <= 0) return;
   const EllipseShape shape(left, top, right, bottom);
+  // The fill is the inner ellipse's pixels that have no side neighbour
+  // outside it; with a one-pixel pen the inner ellipse is the ellipse.
+  const std::int64_t inset = s.penWidth - 1;
+  const bool hasInner = right - left > 2 * inset && bottom - top > 2 * inset;
+  const EllipseShape inner = hasInner ? EllipseShape(left + inset, top + inset, right - inset, bottom - inset) : shape;
   const std::int64_t jFirst = std::max<std::int64_t>(top, 0);
   const std::int64_t jLast = std::min<std::int64_t>(bottom - 1, s.h - 1);
   if (jFirst > jLast || right <= 0 || left >= s.w) return;
-  Span above = shape.row(jFirst - 1);
-  Span here = shape.row(jFirst);
+  Span above = hasInner ? inner.row(jFirst - 1) : Span{};
+  Span here = hasInner ? inner.row(jFirst) : Span{};
   for (std::int64_t j = jFirst; j <= jLast; ++j) {
-    const Span below = shape.row(j + 1);
+    const Span below = hasInner ? inner.row(j + 1) : Span{};
+    const Span outer = shape.row(j);
     QRgb* out = s.line(static_cast<int>(j));
-    const std::int64_t iFirst = std::max<std::int64_t>(here.left, 0);
-    const std::int64_t iLast = std::min<std::int64_t>(here.right, s.w - 1);
+    const std::int64_t iFirst = std::max<std::int64_t>(outer.left, 0);
+    const std::int64_t iLast = std::min<std::int64_t>(outer.right, s.w - 1);
     for (std::int64_t i = iFirst; i <= iLast; ++i) {
-      const bool edge = i == here.left || i == here.right || !above.contains(i) || !below.contains(i);
-      if (edge) {
+      const bool filled = here.contains(i) && i != here.left && i != here.right && above.contains(i) && below.contains(i);
+      if (!filled) {
         out[i] = s.penColor;
       } else if (!s.brushClear) {
         out[i] = s.brushColor;
@@ -356,6 +394,18 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::setPixel(int x, int y, QRgb color) { state_->put(x, y, opaque(color)); }
+
+void Canvas::fillRect(int x, int y, int width, int height, QRgb color) {
+  const State& s = *state_;
+  const std::int64_t x0 = std::max<std::int64_t>(x, 0);
+  const std::int64_t y0 = std::max<std::int64_t>(y, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(x) + width, s.w);
+  const std::int64_t y1 = std::min<std::int64_t>(static_cast<std::int64_t>(y) + height, s.h);
+  for (std::int64_t j = y0; j < y1; ++j) {
+    QRgb* row = s.line(static_cast<int>(j));
+    std::fill(row + x0, row + std::max(x0, x1), opaque(color));
+  }
+}
 
 bool Canvas::State::readyForText(int x, int y) {
   if (!painter.isActive() || x >= w || y >= h || x < -kTextReach || y < -kTextReach) return false;

@@ -21,7 +21,8 @@ enum class PenStyle { Solid, Dashed };
 // or detached while the canvas exists.
 class Canvas {
  public:
-  explicit Canvas(QImage& image);
+  // Text in the bundled font at fontPixels pixels (11 on the window's map).
+  explicit Canvas(QImage& image, int fontPixels = 11);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -31,6 +32,12 @@ class Canvas {
 
   void setPen(QRgb color, PenStyle style = PenStyle::Solid);
   void setPenStyle(PenStyle style);
+  // Lines and outlines this many pixels thick (at least 1): a line is then
+  // that many copies side by side across its longer axis, centred on it
+  // (the extra one of an even width below or right of it).
+  void setPenWidth(int pixels);
+  // A dashed pen draws `on` pixels of every `period` (18 of 24 unless set).
+  void setDashPattern(int on, int period);
   void setBrushSolid(QRgb color);
   void setBrushClear();
   bool brushClear() const;
@@ -41,16 +48,19 @@ class Canvas {
   // From the current position to (x, y), the end pixel excluded, and (x, y)
   // becomes the current position. Along the longer axis one pixel a step;
   // across it the pixel nearest the ideal line (ties away from the start).
-  // A dashed pen draws 18 pixels and leaves 6 untouched, counted from the
-  // line's start.
+  // A dashed pen draws 18 pixels and leaves 6 untouched (or its own
+  // pattern), counted from the line's start.
   void LineTo(int x, int y);
   // The ellipse inscribed in the box, right and bottom edges excluded: the
   // pixels whose centres lie inside or on it. Those with a side neighbour
   // outside it are the one-pixel outline in the pen colour; the rest are
   // filled with the brush unless the brush is clear. A 7 x 7 box gives rows
-  // of 3, 5, 7, 7, 7, 5, 3 pixels.
+  // of 3, 5, 7, 7, 7, 5, 3 pixels. A pen of width k makes the outline the
+  // pixels not inside the ellipse of the box shrunk by k - 1 on every side.
   void Ellipse(int x1, int y1, int x2, int y2);
   void setPixel(int x, int y, QRgb color);
+  // The pixels of the box from (x, y), width by height, in the colour.
+  void fillRect(int x, int y, int width, int height, QRgb color);
 
   // Text with the top-left corner of its cell at (x, y), in the font colour,
   // with a transparent background.
@@ -60,7 +70,7 @@ class Canvas {
   QStaticText prepareText(const QString& text) const;
   void textOut(int x, int y, const QStaticText& text);
   int textWidth(const QString& text) const;
-  // The height of the text cell (13 pixels with the bundled font).
+  // The height of the text cell (13 pixels with the bundled font at 11).
   int textHeight(const QString& text) const;
 
   // Copies a whole image opaquely (any alpha ignored) with its top-left

@@ -16,6 +16,7 @@
 #include "render/canvas.h"
 #include "render/image_codecs.h"
 #include "render/projection.h"
+#include "render/resample.h"
 #include "text/number_text.h"
 
 namespace orbelia {
@@ -36,6 +37,9 @@ constexpr QRgb kTerminatorColor = qRgb(255, 128, 64);
 constexpr QRgb kPhaseTextColor = qRgb(239, 241, 173);
 constexpr QRgb kUserColor = qRgb(0, 255, 255);
 
+// Lengths below are pixels of the window's 1000 x 500 map; the layers
+// take them through MapGeometry::px, never as they stand.
+
 // Every 15 degrees, the poles and +-180 left out.
 constexpr int kMeridianCount = 23;   // -165 ... 165
 constexpr int kParallelCount = 11;   // -75 ... 75
@@ -46,6 +50,21 @@ constexpr int kLowStartMeridian = -130;
 constexpr int kLowStartZone = -9;
 constexpr int kLowStart = 30;
 constexpr int kHighStart = 17;
+constexpr int kLabelGap = 2;      // between a label and the map's edge
+constexpr int kLineToLabel = 3;   // between a parallel and its label
+constexpr int kEquatorToLabel = 5;
+constexpr int kDashOn = 18;
+constexpr int kDashPeriod = 24;
+constexpr int kCreditX = 5;
+constexpr int kCreditY = 2;
+constexpr int kHomeX = 10;
+constexpr int kHomeY = 15;
+
+// The marker: arms, the Sun's diagonals, the disc's box; the user's cross.
+constexpr int kMarkerArm = 7;
+constexpr int kMarkerDiagonal = 5;
+constexpr int kMarkerDisc = 7;
+constexpr int kUserArm = 5;
 
 constexpr double kTropicDeg = 23.44;
 constexpr double kPolarCircleDeg = 66.56;
@@ -61,6 +80,7 @@ constexpr int kPanelNameCentreY = 25;
 constexpr int kPanelPercentCentreY = 42;
 constexpr int kMoonWindowOffset = 3;
 constexpr int kMoonPictureCount = 29;
+constexpr int kMoonPictureSize = 50;
 
 // A marker is drawn within 8 pixels of its centre; holding centres within
 // this distance keeps x + 8 inside int while keeping far points far away.
@@ -107,12 +127,16 @@ class MapDrawCache {
     scratch.reserve(64);
   }
 
-  // Points the canvas at RendBmp's pixels when they moved since last time.
+  // Points the canvas at RendBmp's pixels when they moved since last time;
+  // a new size brings a new geometry, and the texts and pictures are made
+  // again at its scale.
   Canvas& bind(uchar* pixels, int width, int height, qsizetype bytesPerLine) {
     if (!canvas || pixels != bits || width != w || height != h || bytesPerLine != bpl) {
       canvas.reset();
+      if (width != w || height != h) forgetSize();
+      geometry = MapGeometryOf(width, height);
       view = QImage(pixels, width, height, bytesPerLine, QImage::Format_RGB32);
-      canvas = std::make_unique<Canvas>(view);
+      canvas = std::make_unique<Canvas>(view, geometry.fontPixels());
       bits = pixels;
       w = width;
       h = height;
@@ -122,12 +146,20 @@ class MapDrawCache {
     return *canvas;
   }
 
+  // The built-in 50-pixel picture on the window's map; on others the large
+  // one, resampled to the panel's scale once.
   const QImage* moonPicture(int n) {
     if (n < 1 || n > kMoonPictureCount) return nullptr;
     const auto i = static_cast<std::size_t>(n - 1);
     if (!moonTried[i]) {
       moonTried[i] = true;
-      moons[i] = BuiltinImage(QStringLiteral("moon%1").arg(n));
+      const QString name = QStringLiteral("moon%1").arg(n);
+      const int side = geometry.px(kMoonPictureSize);
+      if (side == kMoonPictureSize) {
+        moons[i] = BuiltinImage(name);
+      } else {
+        moons[i] = ResampleLinearLight(BuiltinLargeImage(name), side, side, PixelGrid::Cells);
+      }
     }
     return moons[i].isNull() ? nullptr : &moons[i];
   }
@@ -160,6 +192,7 @@ class MapDrawCache {
     int width = 0;
   };
 
+  MapGeometry geometry;
   const uchar* bits = nullptr;
   int w = 0;
   int h = 0;
@@ -183,6 +216,14 @@ class MapDrawCache {
   std::array<bool, kMoonPictureCount> moonTried{};
 
  private:
+  void forgetSize() {
+    measured = false;
+    for (PhaseNameText& p : phaseNames) p = PhaseNameText{};
+    nextPhaseName = 0;
+    for (QImage& m : moons) m = QImage();
+    moonTried.fill(false);
+  }
+
   void measure() {
     th = canvas->textHeight(QStringLiteral("X"));
     zeroLabelWidth = canvas->textWidth(degreeLabel(0));
@@ -218,8 +259,11 @@ namespace {
 class Layers {
  public:
   Layers(MapBitmaps& maps, MapDrawCache& cache, const MapScene& scene, const NumberFormat& nf)
-      : maps_(maps), cache_(cache), c_(*cache.canvas), scene_(scene), nf_(nf), w_(c_.width()), h_(c_.height()),
-        th_(cache.th) {}
+      : maps_(maps), cache_(cache), c_(*cache.canvas), scene_(scene), nf_(nf), g_(cache.geometry), w_(c_.width()),
+        h_(c_.height()), th_(cache.th) {
+    c_.setPenWidth(g_.lineWidth());
+    c_.setDashPattern(g_.px(kDashOn), g_.px(kDashPeriod));
+  }
 
   void base() {
     c_.copyFrom(maps_.BaseBmp);
@@ -227,26 +271,26 @@ class Layers {
   }
 
   void degreeLines() {
-    const int yL = h_ - th_ - 2;
+    const int yL = h_ - th_ - g_.px(kLabelGap);
     c_.setPen(kGridColor, PenStyle::Solid);
     c_.setFontColor(kMeridianLabelColor);
     for (int k = 0; k < kMeridianCount; ++k) {
       const int deg = kFirstMeridian + 15 * k;
-      const int x = GeoToPixel(deg, 0, w_, h_).x;
-      c_.MoveTo(x, deg <= kLowStartMeridian ? kLowStart : kHighStart);
+      const int x = g_.project(deg, 0).x;
+      c_.MoveTo(x, g_.px(deg <= kLowStartMeridian ? kLowStart : kHighStart));
       c_.LineTo(x, yL);
       const MapDrawCache::Label& l = cache_.meridians[static_cast<std::size_t>(k)];
-      c_.textOut(x - l.width / 2 + 2, yL, l.text);
+      c_.textOut(x - l.width / 2 + g_.px(kLabelGap), yL, l.text);
     }
 
     c_.setFontColor(kParallelLabelColor);
     for (int k = 0; k < kParallelCount; ++k) {
       const int deg = kFirstParallel + 15 * k;
       const MapDrawCache::Label& l = cache_.parallels[static_cast<std::size_t>(k)];
-      const int xL = w_ - l.width - 2;
-      const int y = GeoToPixel(0, deg, w_, h_).y;
+      const int xL = w_ - l.width - g_.px(kLabelGap);
+      const int y = g_.project(0, deg).y;
       c_.MoveTo(0, y);
-      c_.LineTo(xL - 3, y);
+      c_.LineTo(xL - g_.px(kLineToLabel), y);
       c_.textOut(xL, y - th_ / 2, l.text);
     }
 
@@ -258,7 +302,7 @@ class Layers {
     c_.MoveTo(x0, 0);
     c_.LineTo(x0, yL);
     c_.MoveTo(0, y0);
-    c_.LineTo(w_ - cache_.zeroLabelWidth - 5, y0);
+    c_.LineTo(w_ - cache_.zeroLabelWidth - g_.px(kEquatorToLabel), y0);
 
     c_.setPen(kCircleColor, PenStyle::Dashed);
     const double half = h_ / 2.0;
@@ -282,17 +326,17 @@ class Layers {
 
     c_.setPen(kZoneColor, PenStyle::Solid);
     for (int i = -12; i <= 12; ++i) {
-      const int x = GeoToPixel(15.0 * i - 7.5, 0, w_, h_).x;
-      c_.MoveTo(x, i <= kLowStartZone ? kLowStart : kHighStart);
+      const int x = g_.project(15.0 * i - 7.5, 0).x;
+      c_.MoveTo(x, g_.px(i <= kLowStartZone ? kLowStart : kHighStart));
       c_.LineTo(x, h_);
     }
   }
 
   void markers(Extended sunLat, Extended sunLon, Extended moonLat, Extended moonLon) {
-    const PixelPoint moon = GeoToPixel(static_cast<double>(moonLon), static_cast<double>(moonLat), w_, h_);
-    const PixelPoint sun = GeoToPixel(static_cast<double>(sunLon), static_cast<double>(sunLat), w_, h_);
-    DrawMarker(c_, moon.x, moon.y, false);
-    DrawMarker(c_, sun.x, sun.y, true);
+    const PixelPoint moon = g_.project(static_cast<double>(moonLon), static_cast<double>(moonLat));
+    const PixelPoint sun = g_.project(static_cast<double>(sunLon), static_cast<double>(sunLat));
+    DrawMarker(c_, moon.x, moon.y, false, g_);
+    DrawMarker(c_, sun.x, sun.y, true, g_);
     c_.setBrushClear();
   }
 
@@ -304,66 +348,76 @@ class Layers {
     s.resize(0);
     appendUtf8(s, cache_.utf8, scene_.gmtText);
     s.append(QLatin1String(" UTC"));
-    c_.textOut(w_ - c_.textWidth(s) - kGmtMargin, kTextRowY, s);
+    c_.textOut(w_ - c_.textWidth(s) - g_.px(kGmtMargin), g_.px(kTextRowY), s);
 
     s.resize(0);
     s.append(QLatin1String("Sun lat: "));
     appendUtf8(s, cache_.utf8, scene_.sunLatText);
     s.append(QLatin1String("  lon: "));
     appendUtf8(s, cache_.utf8, scene_.sunLonText);
-    c_.textOut((w_ - c_.textWidth(s)) / 2 + kSunTextShift, kTextRowY, s);
+    c_.textOut((w_ - c_.textWidth(s)) / 2 + g_.px(kSunTextShift), g_.px(kTextRowY), s);
 
     s.resize(0);
     s.append(QLatin1String("Moon lat: "));
     appendUtf8(s, cache_.utf8, scene_.moonLatText);
     s.append(QLatin1String("  lon: "));
     appendUtf8(s, cache_.utf8, scene_.moonLonText);
-    c_.textOut(kMoonTextCentre - c_.textWidth(s) / 2, kTextRowY, s);
+    c_.textOut(g_.px(kMoonTextCentre) - c_.textWidth(s) / 2, g_.px(kTextRowY), s);
   }
 
   void terminator() {
     if (scene_.terminatorPoints == nullptr) return;
+    // A dot is a square as wide as a line, centred as a line is.
+    const int side = g_.lineWidth();
+    const int back = (side - 1) / 2;
     for (const TCoord& p : *scene_.terminatorPoints) {
-      const PixelPoint q = GeoToPixel(p.Lon, p.Lat, w_, h_);
-      c_.setPixel(q.x, q.y, kTerminatorColor);
+      const PixelPoint q = g_.project(p.Lon, p.Lat);
+      if (side == 1) {
+        c_.setPixel(q.x, q.y, kTerminatorColor);
+      } else {
+        c_.fillRect(nearInt(q.x) - back, nearInt(q.y) - back, side, side, kTerminatorColor);
+      }
     }
   }
 
   void phasePanel(double phase) {
-    const int px = kPanelMargin;
-    const int py = h_ - maps_.PhasesBmp.height() - kPanelMargin;
+    const int px = g_.px(kPanelMargin);
+    const int py = h_ - maps_.PhasesBmp.height() - g_.px(kPanelMargin);
     c_.draw(px, py, maps_.PhasesBmp);
     c_.setFontColor(kPhaseTextColor);
 
     int nameWidth = 0;
     const QStaticText& name = cache_.phaseName(PhaseName(phase), nameWidth);
-    c_.textOut(px + kPanelTextCentreX - nameWidth / 2, py + kPanelNameCentreY - th_ / 2, name);
+    c_.textOut(px + g_.px(kPanelTextCentreX) - nameWidth / 2, py + g_.px(kPanelNameCentreY) - th_ / 2, name);
 
     cache_.scratch.clear();
     appendPercent(cache_.scratch, phase, nf_);
     QString& s = cache_.rowText;
     s.resize(0);
     appendUtf8(s, cache_.utf8, cache_.scratch);
-    c_.textOut(px + kPanelTextCentreX - c_.textWidth(s) / 2, py + kPanelPercentCentreY - th_ / 2, s);
+    c_.textOut(px + g_.px(kPanelTextCentreX) - c_.textWidth(s) / 2, py + g_.px(kPanelPercentCentreY) - th_ / 2, s);
 
     if (const QImage* moon = cache_.moonPicture(moonPictureNumber(phase))) {
-      c_.draw(px + kMoonWindowOffset, py + kMoonWindowOffset, *moon);
+      c_.draw(px + g_.px(kMoonWindowOffset), py + g_.px(kMoonWindowOffset), *moon);
     }
   }
 
   void userPosition() {
-    const PixelPoint p = GeoToPixel(scene_.userPos.Lon, scene_.userPos.Lat, w_, h_);
+    const PixelPoint p = g_.project(scene_.userPos.Lon, scene_.userPos.Lat);
     const int x = nearInt(p.x);
     const int y = nearInt(p.y);
+    const int arm = g_.px(kUserArm);
     c_.setPen(kUserColor, PenStyle::Solid);
-    c_.MoveTo(x, y - 5);
-    c_.LineTo(x, y + 6);
-    c_.MoveTo(x - 5, y);
-    c_.LineTo(x + 6, y);
-    c_.setPixel(x - 1, y - 1, kUserColor);
-    c_.setPixel(x - 1, y + 1, kUserColor);
-    c_.setPixel(x + 1, y - 1, kUserColor);
-    c_.setPixel(x + 1, y + 1, kUserColor);
+    c_.MoveTo(x, y - arm);
+    c_.LineTo(x, y + arm + 1);
+    c_.MoveTo(x - arm, y);
+    c_.LineTo(x + arm + 1, y);
+    // Four dots between the arms, each as wide as a line.
+    const int side = g_.lineWidth();
+    const int back = (side - 1) / 2;
+    for (const int dx : {-side, side}) {
+      for (const int dy : {-side, side}) c_.fillRect(x + dx - back, y + dy - back, side, side, kUserColor);
+    }
   }
 
  private:
@@ -372,6 +426,7 @@ class Layers {
   Canvas& c_;
   const MapScene& scene_;
   const NumberFormat& nf_;
+  const MapGeometry& g_;
   const int w_;
   const int h_;
   const int th_;
@@ -394,30 +449,54 @@ uchar* prepareRendBmp(MapBitmaps& maps) {
 
 }  // namespace
 
-MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption) {
-  MapBitmaps maps;
+MapGeometry MapGeometryOf(int width, int height) {
+  MapGeometry g;
+  g.width = width;
+  g.height = height;
+  g.scale = std::min(static_cast<double>(width) / kMapSize.width(), static_cast<double>(height) / kMapSize.height());
+  return g;
+}
+
+QImage WorldMapAt(QSize size, int threads) {
+  QImage map;
   try {
-    maps.BaseBmp = DecodeJpeg(BuiltinJpeg(QStringLiteral("earth")));
+    if (size == kMapSize) {
+      map = DecodeJpeg(BuiltinJpeg(QStringLiteral("earth")));
+    } else {
+      map = ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("earth-source"))), size.width(), size.height(),
+                                PixelGrid::MapCentres, threads);
+    }
   } catch (const ImageError&) {
-    maps.BaseBmp = QImage();
+    map = QImage();
   }
-  if (maps.BaseBmp.isNull()) {
+  if (map.isNull()) {
     // The built-in map is part of the program; should it ever fail to
-    // decode, the layers still get a plain map of the usual size.
-    maps.BaseBmp = QImage(1000, 500, QImage::Format_RGB32);
-    maps.BaseBmp.fill(qRgb(0, 0, 0));
-  } else if (maps.BaseBmp.format() != QImage::Format_RGB32) {
-    maps.BaseBmp.convertTo(QImage::Format_RGB32);
+    // decode, the layers still get a plain map of the size.
+    map = QImage(size, QImage::Format_RGB32);
+    map.fill(qRgb(0, 0, 0));
+  } else if (map.format() != QImage::Format_RGB32) {
+    map.convertTo(QImage::Format_RGB32);
   }
+  return map;
+}
+
+MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
+  const MapGeometry g = MapGeometryOf(size.width(), size.height());
+  MapBitmaps maps;
+  maps.BaseBmp = WorldMapAt(size, threads);
   {
-    Canvas canvas(maps.BaseBmp);
+    Canvas canvas(maps.BaseBmp, g.fontPixels());
     canvas.setBrushClear();
     canvas.setFontColor(kCreditColor);
-    canvas.textOut(5, 2, creditText);
-    canvas.textOut(10, 15, homeCaption);
+    canvas.textOut(g.px(kCreditX), g.px(kCreditY), creditText);
+    canvas.textOut(g.px(kHomeX), g.px(kHomeY), homeCaption);
   }
   maps.RendBmp = maps.BaseBmp.copy();
-  maps.PhasesBmp = BuiltinImage(QStringLiteral("phases"));
+  const QImage panel = BuiltinImage(QStringLiteral("phases"));
+  const QSize panelSize(g.px(panel.width()), g.px(panel.height()));
+  maps.PhasesBmp = panelSize == panel.size() ? panel
+                                             : ResampleLinearLight(BuiltinLargeImage(QStringLiteral("phases")),
+                                                                   panelSize.width(), panelSize.height(), PixelGrid::Cells);
   if (!maps.PhasesBmp.isNull() && maps.PhasesBmp.format() != QImage::Format_RGB32) {
     maps.PhasesBmp.convertTo(QImage::Format_RGB32);
   }
@@ -432,24 +511,30 @@ PhasePanelText PhasePanelTexts(double phase, const NumberFormat& nf) {
   return t;
 }
 
-void DrawMarker(Canvas& canvas, int x, int y, bool isSun) {
+void DrawMarker(Canvas& canvas, int x, int y, bool isSun, const MapGeometry& geometry) {
   x = nearInt(x);
   y = nearInt(y);
+  const int arm = geometry.px(kMarkerArm);
+  const int diagonal = geometry.px(kMarkerDiagonal);
+  const int disc = geometry.px(kMarkerDisc);
   const QRgb m = isSun ? kSunColor : kMoonColor;
+  canvas.setPenWidth(geometry.lineWidth());
   canvas.setPen(m, PenStyle::Solid);
-  canvas.MoveTo(x, y - 7);
-  canvas.LineTo(x, y + 8);
-  canvas.MoveTo(x - 7, y);
-  canvas.LineTo(x + 8, y);
+  canvas.MoveTo(x, y - arm);
+  canvas.LineTo(x, y + arm + 1);
+  canvas.MoveTo(x - arm, y);
+  canvas.LineTo(x + arm + 1, y);
   if (isSun) {
-    canvas.MoveTo(x - 5, y - 5);
-    canvas.LineTo(x + 6, y + 6);
-    canvas.MoveTo(x + 5, y - 5);
-    canvas.LineTo(x - 6, y + 6);
+    canvas.MoveTo(x - diagonal, y - diagonal);
+    canvas.LineTo(x + diagonal + 1, y + diagonal + 1);
+    canvas.MoveTo(x + diagonal, y - diagonal);
+    canvas.LineTo(x - diagonal - 1, y + diagonal + 1);
   }
   canvas.setPen(kOutlineColor, PenStyle::Solid);
   canvas.setBrushSolid(m);
-  canvas.Ellipse(x - 3, y - 3, x + 4, y + 4);
+  const int left = x - disc / 2;
+  const int top = y - disc / 2;
+  canvas.Ellipse(left, top, left + disc, top + disc);
 }
 
 void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended sunLon, Extended moonLat,

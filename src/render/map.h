@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "astro/coord.h"
 #include "astro/extended.h"
+#include "render/projection.h"
 #include "text/number_format.h"
 
 namespace orbelia {
@@ -35,18 +37,49 @@ class MapDrawCacheSlot {
   std::unique_ptr<MapDrawCache> cache;
 };
 
+// The window's map, and the smallest and largest the map is drawn at.
+inline constexpr QSize kMapSize{1000, 500};
+inline constexpr QSize kMinMapSize{200, 100};
+inline constexpr QSize kMaxMapSize{16384, 8192};
+
+// Where every layer places what it draws on a map of any size. Positions
+// on the globe come from the projection at that size; lengths (line
+// widths, dashes, markers, the panel, text) are the window map's pixels
+// times the scale, so that the picture looks the same, only sharper.
+struct MapGeometry {
+  int width = kMapSize.width();    // pixels
+  int height = kMapSize.height();  // pixels
+  double scale = 1;                // min(width / 1000, height / 500)
+
+  // round(length * scale), halves to even: a length of the window's map.
+  int px(double length) const { return RoundToPixel(length * scale); }
+  // round(scale), at least 1.
+  int lineWidth() const { return px(1) < 1 ? 1 : px(1); }
+  // The text's size: 11 pixels on the window's map.
+  int fontPixels() const { return px(11) < 1 ? 1 : px(11); }
+  PixelPoint project(double lonDeg, double latDeg) const { return GeoToPixel(lonDeg, latDeg, width, height); }
+};
+
+MapGeometry MapGeometryOf(int width, int height);
+
 // The three bitmaps of the map.
 struct MapBitmaps {
   QImage BaseBmp;    // the world map with the credit lines; never changes after building
   QImage RendBmp;    // the composed picture, the size of BaseBmp
-  QImage PhasesBmp;  // the frame of the phase panel, 147 x 56
+  QImage PhasesBmp;  // the frame of the phase panel, 147 x 56 times the scale
   MapDrawCacheSlot drawCache;
 };
 
-// Builds the bitmaps from the built-in pictures: the world map decoded once,
-// the two credit lines drawn on it (creditText at (5, 2), homeCaption at
-// (10, 15)), RendBmp as a copy of it.
-MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption);
+// Builds the bitmaps from the built-in pictures: the world map at the size
+// (the built-in 1000 x 500 one, or resampled from the 2048 x 1024 source
+// for any other size, with `threads` threads), the two credit lines drawn
+// on it (creditText at (5, 2), homeCaption at (10, 15), times the scale),
+// RendBmp as a copy of it.
+MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size = kMapSize,
+                           int threads = 1);
+
+// The world map alone at a size, as BuildMapBitmaps starts from.
+QImage WorldMapAt(QSize size, int threads = 1);
 
 // What the layers draw besides the two markers.
 struct MapScene {
@@ -77,13 +110,14 @@ struct PhasePanelText {
 PhasePanelText PhasePanelTexts(double phase, const NumberFormat& nf);
 
 // The Sun's eight-rayed star (isSun) or the Moon's cross, each with its 7 x 7
-// disc, centred on pixel (x, y).
-void DrawMarker(Canvas& canvas, int x, int y, bool isSun);
+// disc, centred on pixel (x, y); on a larger map all of it times the scale.
+void DrawMarker(Canvas& canvas, int x, int y, bool isSun, const MapGeometry& geometry = {});
 
 // Composes RendBmp afresh from BaseBmp: degree lines, time-zone lines, the
 // Moon's and the Sun's markers, the text row, the terminator dots, the phase
 // panel (phase > -1) and the user's cross, in that order. RendBmp is made
-// an RGB32 image the size of BaseBmp when it is not one already.
+// an RGB32 image the size of BaseBmp when it is not one already. The
+// layers are placed by the MapGeometry of that size.
 void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended sunLon, Extended moonLat,
              Extended moonLon, double phase, const NumberFormat& nf);
 

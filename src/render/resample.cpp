@@ -1,0 +1,162 @@
+#include "render/resample.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace orbelia {
+namespace {
+
+// Four lanes (R, G, B and an unused one) so that one tap is one vector
+// operation; GCC and Clang lower this to SSE or NEON.
+using Lanes = float __attribute__((vector_size(16)));
+
+// sRGB to linear for the 256 levels, and back through a table fine
+// enough that the darkest levels keep their steps.
+constexpr int kLinearSteps = 65535;
+
+const std::array<float, 256>& toLinear() {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      t[static_cast<std::size_t>(i)] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return t;
+  }();
+  return table;
+}
+
+const std::vector<std::uint8_t>& toSrgb() {
+  static const std::vector<std::uint8_t> table = [] {
+    std::vector<std::uint8_t> t(kLinearSteps + 1);
+    for (int i = 0; i <= kLinearSteps; ++i) {
+      const double l = static_cast<double>(i) / kLinearSteps;
+      const double c = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+      t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::lround(c * 255.0));
+    }
+    return t;
+  }();
+  return table;
+}
+
+int srgbLevel(float linear, const std::vector<std::uint8_t>& table) {
+  const float clamped = std::clamp(linear, 0.0f, 1.0f);  // the cubic may overshoot
+  return table[static_cast<std::size_t>(clamped * kLinearSteps + 0.5f)];
+}
+
+// The source pixels and weights behind each target pixel along one axis.
+struct Taps {
+  std::vector<int> first;  // target i uses entries first[i] ... first[i + 1] - 1
+  std::vector<int> index;
+  std::vector<float> weight;
+};
+
+Taps axisTaps(int n, int m, PixelGrid grid, bool wraps) {
+  Taps taps;
+  taps.first.reserve(static_cast<std::size_t>(m) + 1);
+  const double ratio = static_cast<double>(n) / m;
+  const auto place = [&](int s) { return wraps ? ((s % n) + n) % n : std::clamp(s, 0, n - 1); };
+  for (int i = 0; i < m; ++i) {
+    taps.first.push_back(static_cast<int>(taps.index.size()));
+    // The target pixel's centre in source coordinates (source pixel s spans [s, s + 1)).
+    const double centre = grid == PixelGrid::Cells ? (i + 0.5) * ratio : i * ratio;
+    if (m <= n) {
+      // Area average over the footprint; beyond a pole it is cut off.
+      const double lo = centre - ratio / 2;
+      const double hi = centre + ratio / 2;
+      const std::size_t begin = taps.index.size();
+      double total = 0;
+      for (int s = static_cast<int>(std::floor(lo)); s < hi; ++s) {
+        const double overlap = std::min<double>(hi, s + 1) - std::max<double>(lo, s);
+        if (overlap <= 0 || (!wraps && (s < 0 || s >= n))) continue;
+        taps.index.push_back(place(s));
+        taps.weight.push_back(static_cast<float>(overlap));
+        total += overlap;
+      }
+      for (std::size_t k = begin; k < taps.weight.size(); ++k) {
+        taps.weight[k] = static_cast<float>(taps.weight[k] / total);
+      }
+    } else {
+      // Catmull-Rom between the source pixels' centres.
+      const double t = centre - 0.5;
+      const double f = std::floor(t);
+      const double a = t - f;
+      const double w[4] = {(-a * a * a + 2 * a * a - a) / 2, (3 * a * a * a - 5 * a * a + 2) / 2,
+                           (-3 * a * a * a + 4 * a * a + a) / 2, (a * a * a - a * a) / 2};
+      for (int k = 0; k < 4; ++k) {
+        taps.index.push_back(place(static_cast<int>(f) - 1 + k));
+        taps.weight.push_back(static_cast<float>(w[k]));
+      }
+    }
+  }
+  taps.first.push_back(static_cast<int>(taps.index.size()));
+  return taps;
+}
+
+}  // namespace
+
+QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, PixelGrid grid, int threads) {
+  if (sourceImage.isNull() || width <= 0 || height <= 0) return {};
+  const QImage source = sourceImage.format() == QImage::Format_RGB32 || sourceImage.format() == QImage::Format_ARGB32
+                            ? sourceImage
+                            : sourceImage.convertToFormat(QImage::Format_RGB32);
+  const int sw = source.width();
+  const int sh = source.height();
+
+  // The source in linear light, four lanes a pixel.
+  const auto& lin = toLinear();
+  std::vector<Lanes> linear(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+  for (int y = 0; y < sh; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    Lanes* out = linear.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
+    for (int x = 0; x < sw; ++x) {
+      out[x] = Lanes{lin[qRed(in[x])], lin[qGreen(in[x])], lin[qBlue(in[x])], 0.0f};
+    }
+  }
+
+  const Taps across = axisTaps(sw, width, grid, grid == PixelGrid::MapCentres);
+  const Taps down = axisTaps(sh, height, grid, false);
+  const auto& srgb = toSrgb();
+  QImage out(width, height, QImage::Format_RGB32);
+  // Taken once, here: the rows are then written from several threads.
+  uchar* const bits = out.bits();
+  const qsizetype bytesPerLine = out.bytesPerLine();
+
+  // Each target row: the source rows under it combined, then the columns.
+  const auto rows = [&](int yBegin, int yEnd) {
+    std::vector<Lanes> row(static_cast<std::size_t>(sw));
+    for (int y = yBegin; y < yEnd; ++y) {
+      std::fill(row.begin(), row.end(), Lanes{0, 0, 0, 0});
+      for (int k = down.first[static_cast<std::size_t>(y)]; k < down.first[static_cast<std::size_t>(y) + 1]; ++k) {
+        const Lanes* in = linear.data() + static_cast<std::size_t>(down.index[static_cast<std::size_t>(k)]) *
+                                              static_cast<std::size_t>(sw);
+        const float w = down.weight[static_cast<std::size_t>(k)];
+        for (int x = 0; x < sw; ++x) row[static_cast<std::size_t>(x)] += in[x] * w;
+      }
+      auto* pixels = reinterpret_cast<QRgb*>(bits + bytesPerLine * y);
+      for (int x = 0; x < width; ++x) {
+        Lanes sum{0, 0, 0, 0};
+        for (int k = across.first[static_cast<std::size_t>(x)]; k < across.first[static_cast<std::size_t>(x) + 1]; ++k) {
+          sum += row[static_cast<std::size_t>(across.index[static_cast<std::size_t>(k)])] *
+                 across.weight[static_cast<std::size_t>(k)];
+        }
+        pixels[x] = qRgb(srgbLevel(sum[0], srgb), srgbLevel(sum[1], srgb), srgbLevel(sum[2], srgb));
+      }
+    }
+  };
+
+  const int parts = std::clamp(threads, 1, std::max(1, height / 64));
+  std::vector<std::thread> workers;
+  for (int p = 1; p < parts; ++p) {
+    workers.emplace_back(rows, height * p / parts, height * (p + 1) / parts);
+  }
+  rows(0, height / parts);
+  for (std::thread& t : workers) t.join();
+  return out;
+}
+
+}  // namespace orbelia
