@@ -95,6 +95,35 @@ void BM_CopyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Preparing the world map at 3840 x 2160: the 2048 x 1024 source decoded
+// and resampled in linear light, in one thread and in two.
+void BM_PrepareWorldMap4K(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const QImage map = WorldMapAt(QSize(3840, 2160), threads);
+    benchmark::DoNotOptimize(map.constBits());
+  }
+}
+BENCHMARK(BM_PrepareWorldMap4K)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+
+// One composition at 3840 x 2160 with every layer on.
+void BM_DrawMap4K(benchmark::State& state) {
+  MapBitmaps maps = BuildMapBitmaps(QStringLiteral("Orbelia - Sun & Moon Map"), QStringLiteral("www.example.org/orbelia/"),
+                                    QSize(3840, 2160));
+  const Observation& o = Frames().front();
+  MapScene scene;
+  scene.timeZoneLines = true;
+  scene.userPosition = true;
+  scene.userPos = TCoord{48.85f, 2.35f};
+  scene.terminatorPoints = &o.terminator;
+  scene.gmtText = o.readouts[GmtLabel];
+  for (auto _ : state) {
+    DrawMap(maps, scene, o.sunDecDeg, o.sunLonDeg, o.moonDecDeg, o.moonLonDeg, o.phase, PointFormat());
+    benchmark::DoNotOptimize(maps.RendBmp.constBits());
+  }
+}
+BENCHMARK(BM_DrawMap4K)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 // Text needs a QGuiApplication; the offscreen platform needs no display.

@@ -668,9 +668,12 @@ QImage makePhasesPanel(const QFont& baseFont, int factor = 1) {
     block(kWindowLeft - 1, kWindowTop + i, recess);
     block(kWindowLeft + kWindowSize, kWindowTop + i, recess);
   }
+  // The window is white where the picture is copied over it pixel for
+  // pixel; in the large panel, which the map resamples, it is the recess's
+  // colour, so that no light seam shows round the (black-edged) picture.
   for (int y = kWindowTop; y < kWindowTop + kWindowSize; ++y) {
     for (int x = kWindowLeft; x < kWindowLeft + kWindowSize; ++x) {
-      block(x, y, qRgb(255, 255, 255));
+      block(x, y, k == 1 ? qRgb(255, 255, 255) : recess);
     }
   }
 

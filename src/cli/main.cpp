@@ -12,6 +12,7 @@
 
 #include "cli/ephemeris.h"
 #include "cli/render.h"
+#include "cli/wall_clock_wait.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
 #include "text/angle_text.h"
@@ -181,19 +182,32 @@ int Render(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QString("Draws the map of an instant, as the window shows it, into a JPEG (quality 97) or PNG\n"
-              "file; or, with --from, --to and --step, a series of frames numbered from 0. Files are\n"
-              "written beside their target and renamed into place, so a failed write never leaves a\n"
-              "half-written file. No display is needed.\n"
+              "file; or, with --from, --to and --step, a series of frames numbered from 0, rendered in\n"
+              "--jobs threads; or, with --every, the present moment again and again, for a wallpaper.\n"
+              "Files are written beside their target and renamed into place, so a failed write never\n"
+              "leaves a half-written file. No display is needed.\n"
+              "\n"
+              "The map is 1000x500 unless --size says otherwise: any WIDTHxHEIGHT from 200x100 to\n"
+              "16384x8192, the whole globe stretched to it, the world map resampled from its 2048x1024\n"
+              "source, lines, markers, text and the phase panel scaled with min(WIDTH/1000, HEIGHT/500).\n"
               "\n") +
       kInstantHelp +
       "With no --at the instant is now. DURATION is 90s, 10m, 1h or 1d.\n"
+      "\n"
+      "--every DURATION renders now, then each time the clock of the --mode reads a multiple of\n"
+      "DURATION (with 10m: at :00, :10, :20 ...), and at once after the clock is set or the machine\n"
+      "wakes. SIGINT or SIGTERM ends it with status 0, never in the middle of a file.\n"
       "\n"
       "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli render --out map.png\n"
       "  orbelia-cli render --at 2024-06-21T12:00:00Z --timezone-lines --user '48 51 N,2 21 E' --out solstice.jpg\n"
-      "  orbelia-cli render --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z --step 10m --out 'frames/%05d.png'");
+      "  orbelia-cli render --size 3840x2160 --out wallpaper.jpg\n"
+      "  orbelia-cli render --size 3840x2160 --every 10m --out ~/.cache/orbelia/wallpaper.jpg\n"
+      "  orbelia-cli render --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z --step 10m --out 'frames/%05d.png'\n"
+      "  orbelia-cli render --size 3840x2160 --jobs 2 --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z \\\n"
+      "              --step 1m --out '4k/%05d.jpg'");
   parser.addOptions({
       {"at", "The instant to draw.", "INSTANT"},
       {"out", "The file to write (.jpg, .jpeg or .png); for a series, a pattern with one %d such as "
@@ -201,6 +215,11 @@ int Render(const QStringList& args) {
       {"from", "First instant of a series of frames.", "INSTANT"},
       {"to", "Last instant of a series (included when a step lands on it).", "INSTANT"},
       {"step", "Time between two frames of a series.", "DURATION"},
+      {"size", "The picture's size, from 200x100 to 16384x8192 (default 1000x500).", "WIDTHxHEIGHT"},
+      {"jobs", "Threads that render the frames of a series, 1 to 256 (default: one per processor); the "
+               "files are the same whatever the number.", "N"},
+      {"every", "Render the present moment now and again at each multiple of DURATION on the clock, "
+                "replacing --out each time, until SIGINT or SIGTERM.", "DURATION"},
       {"no-degree-lines", "Leave out the meridians, parallels, tropics and polar circles."},
       {"timezone-lines", "Draw the time-zone boundaries."},
       {"no-terminator", "Leave out the day/night terminator."},
@@ -225,8 +244,21 @@ int Render(const QStringList& args) {
   if (parser.isSet("user")) options.user = ReadUserPosition(parser.value("user"), nf);
   try {
     if (parser.isSet("step")) options.stepMs = ParseDuration(parser.value("step").toStdString());
+    if (parser.isSet("size")) options.size = ParseMapSize(parser.value("size").toStdString());
+    if (parser.isSet("jobs")) options.jobs = ParseJobs(parser.value("jobs").toStdString());
+    if (parser.isSet("every")) {
+      try {
+        options.everyMs = ParseDuration(parser.value("every").toStdString());
+      } catch (const InputError& e) {
+        throw InputError(std::string("--every: ") + e.what());
+      }
+    }
     CheckRenderOptions(options);
     const SystemClock clock;
+    if (options.everyMs > 0) {
+      SystemWallClockWait wait;
+      return RunRender(options, clock, nf, std::cerr, false, &wait);
+    }
     return RunRender(options, clock, nf, std::cerr, isatty(STDERR_FILENO) != 0);
   } catch (const InputError& e) {
     throw BadArgument{QString::fromStdString(e.what())};

@@ -2,9 +2,17 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "files/atomic_file.h"
 #include "observe/observation.h"
@@ -17,13 +25,20 @@ namespace {
 
 constexpr int kJpegQuality = 97;
 
-// Composes the map of one observation, reusing its bitmaps frame after frame.
+// The bitmaps at the options' size: the world map resampled once, then
+// shared, read only, by every renderer.
+MapBitmaps PreparedMaps(const RenderOptions& options, int threads) {
+  return BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()),
+                      QSize(options.size.width, options.size.height), threads);
+}
+
+// Composes the map of one observation, reusing its bitmaps frame after
+// frame. Each thread has its own: the copy of the prepared bitmaps shares
+// only the base map, which nothing writes.
 class FrameRenderer {
  public:
-  FrameRenderer(const RenderOptions& options, const NumberFormat& nf)
-      : options_(options),
-        nf_(nf),
-        maps_(BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()))) {
+  FrameRenderer(const RenderOptions& options, const NumberFormat& nf, MapBitmaps maps)
+      : options_(options), nf_(nf), maps_(std::move(maps)) {
     scene_.degreeLines = options.degreeLines;
     scene_.timeZoneLines = options.timeZoneLines;
     scene_.terminator = options.terminator;
@@ -66,6 +81,11 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+int JobsFor(const RenderOptions& options) {
+  if (options.jobs > 0) return options.jobs;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
+}
+
 void ShowProgress(std::ostream& err, std::int64_t done, std::int64_t total) {
   constexpr int kWidth = 40;
   const int filled = static_cast<int>(done * kWidth / total);
@@ -75,6 +95,38 @@ void ShowProgress(std::ostream& err, std::int64_t done, std::int64_t total) {
 }
 
 }  // namespace
+
+MapSizeArg ParseMapSize(std::string_view text) {
+  const auto fail = [&]() -> MapSizeArg {
+    throw InputError("--size takes WIDTHxHEIGHT from 200x100 to 16384x8192, such as 3840x2160, not '" +
+                     std::string(text) + "'");
+  };
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return fail();
+  const auto number = [&](std::string_view digits, int& value) {
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && std::isdigit(static_cast<unsigned char>(digits.front())) && r.ec == std::errc() &&
+           r.ptr == digits.data() + digits.size();
+  };
+  MapSizeArg size;
+  if (!number(text.substr(0, x), size.width) || !number(text.substr(x + 1), size.height) ||
+      size.width < kMinMapSize.width() || size.width > kMaxMapSize.width() || size.height < kMinMapSize.height() ||
+      size.height > kMaxMapSize.height()) {
+    return fail();
+  }
+  return size;
+}
+
+int ParseJobs(std::string_view text) {
+  int jobs = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || r.ec != std::errc() ||
+      r.ptr != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
+    throw InputError("--jobs takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not '" +
+                     std::string(text) + "'");
+  }
+  return jobs;
+}
 
 std::optional<ImageFormat> ImageFormatOf(std::string_view path) {
   const std::string lower = Lower(path);
@@ -161,6 +213,10 @@ std::string FramePath(std::string_view pattern, std::int64_t index) {
 
 void CheckRenderOptions(const RenderOptions& options) {
   const bool series = options.from || options.to || options.stepMs != 0;
+  if (options.everyMs != 0) {
+    if (options.at) throw InputError("--every renders the present moment and does not go with --at");
+    if (series) throw InputError("--every does not go with --from, --to or --step");
+  }
   if (series) {
     if (!options.from || !options.to || options.stepMs <= 0) {
       throw InputError("a series of frames needs --from, --to and --step");
@@ -175,15 +231,111 @@ void CheckRenderOptions(const RenderOptions& options) {
   }
 }
 
-int RunRender(const RenderOptions& options, const Clock& clock, const NumberFormat& nf, std::ostream& err,
-              bool showProgress) {
+std::int64_t NextAlignedUtc(std::int64_t utcMs, std::int64_t everyMs, const ReadingMode& reading, const Clock& clock) {
+  const auto offsetMs = [&](std::int64_t utc) { return ToMsTimeLine(StateOfUtc(utc, reading, clock).curTime) - utc; };
+  const std::int64_t wall = utcMs + offsetMs(utcMs);
+  const std::int64_t nextWall = (wall >= 0 ? wall / everyMs + 1 : -((-wall) / everyMs)) * everyMs;
+  // The offset in force at the aligned moment (a zone may change it in
+  // between); never an instant that is not later.
+  const std::int64_t guess = nextWall - offsetMs(utcMs);
+  return std::max(utcMs + 1, nextWall - offsetMs(guess));
+}
+
+int RunEvery(std::int64_t everyMs, const ReadingMode& reading, const Clock& clock, WallClockWait& wait,
+             const std::function<void(std::int64_t utcMs)>& render) {
+  for (;;) {
+    const std::int64_t now = ToMsTimeLine(clock.utcNow());
+    render(now);
+    // Reached or ClockChanged alike: render now and align from there.
+    if (wait.until(NextAlignedUtc(ToMsTimeLine(clock.utcNow()), everyMs, reading, clock)) ==
+        WallClockWait::Wake::Stop) {
+      return 0;
+    }
+  }
+}
+
+namespace {
+
+// A series in `jobs` threads: each takes the next frame number, renders,
+// encodes and writes it. The first failure stops every thread before its
+// next frame; files already written stay whole, and none is half-written.
+struct SeriesFailure {
+  std::int64_t frame = -1;
+  std::string message;  // names the path
+};
+
+SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf, const MapBitmaps& prepared,
+                           std::int64_t fromMs, std::int64_t frames, const Clock& clock, std::ostream& err,
+                           bool showProgress) {
   const ImageFormat format = *ImageFormatOf(options.out);
-  FrameRenderer renderer(options, nf);
+  const int jobs = static_cast<int>(std::min<std::int64_t>(JobsFor(options), frames));
+  std::atomic<std::int64_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex lock;  // guards failure, done and err
+  SeriesFailure failure;
+  std::int64_t done = 0;
+
+  // Every renderer is made here, on this thread, before any worker starts.
+  std::vector<std::unique_ptr<FrameRenderer>> renderers;
+  for (int j = 0; j < jobs; ++j) renderers.push_back(std::make_unique<FrameRenderer>(options, nf, prepared));
+
+  const auto fail = [&](std::int64_t k, const std::string& message) {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!stop.exchange(true)) failure = {k, message};
+  };
+  const auto work = [&](FrameRenderer& renderer) {
+    for (;;) {
+      const std::int64_t k = next.fetch_add(1);
+      if (k >= frames || stop.load()) return;
+      const std::string path = FramePath(options.out, k);
+      try {
+        const QByteArray bytes =
+            Encode(renderer.render(StateOfUtc(fromMs + k * options.stepMs, options.reading, clock)), format);
+        if (stop.load()) return;
+        WriteFileAtomically(QString::fromStdString(path), bytes);
+      } catch (const FileError& e) {  // names the path already
+        fail(k, e.what());
+        return;
+      } catch (const ImageError& e) {
+        fail(k, "cannot encode '" + path + "': " + e.what());
+        return;
+      }
+      const std::lock_guard<std::mutex> hold(lock);
+      ++done;
+      if (showProgress && !stop.load()) ShowProgress(err, done, frames);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int j = 1; j < jobs; ++j) threads.emplace_back(work, std::ref(*renderers[static_cast<std::size_t>(j)]));
+  work(*renderers[0]);
+  for (std::thread& t : threads) t.join();
+  return failure;
+}
+
+}  // namespace
+
+int RunRender(const RenderOptions& options, const Clock& clock, const NumberFormat& nf, std::ostream& err,
+              bool showProgress, WallClockWait* wait) {
+  const ImageFormat format = *ImageFormatOf(options.out);
   try {
     if (!options.from) {
-      const ObservationState state = options.at ? StateOfInstant(ParseIsoInstant(*options.at), options.reading, clock)
-                                                : StateOfNow(options.reading, clock);
-      WriteFileAtomically(QString::fromStdString(options.out), Encode(renderer.render(state), format));
+      MapBitmaps maps = PreparedMaps(options, JobsFor(options));
+      if (options.everyMs == 0) {
+        // One picture: drawn straight onto the prepared map, which nothing
+        // needs afterwards; at 4K that saves a copy of 33 MB.
+        maps.RendBmp = std::move(maps.BaseBmp);
+        maps.BaseBmp = QImage();
+      }
+      FrameRenderer renderer(options, nf, std::move(maps));
+      const auto renderTo = [&](const ObservationState& state) {
+        WriteFileAtomically(QString::fromStdString(options.out), Encode(renderer.render(state), format));
+      };
+      if (options.everyMs > 0 && wait != nullptr) {
+        return RunEvery(options.everyMs, options.reading, clock, *wait,
+                        [&](std::int64_t utcMs) { renderTo(StateOfUtc(utcMs, options.reading, clock)); });
+      }
+      renderTo(options.at ? StateOfInstant(ParseIsoInstant(*options.at), options.reading, clock)
+                          : StateOfNow(options.reading, clock));
       return 0;
     }
     const std::int64_t fromMs = UtcMsOf(*options.from, options.reading, clock);
@@ -194,15 +346,15 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
       throw InputError("the series would have " + std::to_string(frames) + " frames; at most " +
                        std::to_string(kMaxFrames));
     }
-    for (std::int64_t k = 0; k < frames; ++k) {
-      const ObservationState state = StateOfUtc(fromMs + k * options.stepMs, options.reading, clock);
-      WriteFileAtomically(QString::fromStdString(FramePath(options.out, k)), Encode(renderer.render(state), format));
-      if (showProgress) ShowProgress(err, k + 1, frames);
-    }
+    const MapBitmaps prepared = PreparedMaps(options, JobsFor(options));
+    const SeriesFailure failure = RenderSeries(options, nf, prepared, fromMs, frames, clock, err, showProgress);
     if (showProgress) err << "\n";
+    if (failure.frame >= 0) {
+      err << "orbelia-cli: frame " << failure.frame << ": " << failure.message << "\n";
+      return 1;
+    }
     return 0;
   } catch (const FileError& e) {
-    if (showProgress) err << "\n";
     err << "orbelia-cli: " << e.what() << "\n";
     return 1;
   } catch (const ImageError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,18 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view path);
 // "90s", "10m", "1h", "1d" as milliseconds. Throws InputError.
 std::int64_t ParseDuration(std::string_view text);
 
+// "3840x2160" as width and height, within 200x100 ... 16384x8192. Throws
+// InputError.
+struct MapSizeArg {
+  int width = 1000;
+  int height = 500;
+};
+MapSizeArg ParseMapSize(std::string_view text);
+
+// A number of threads, 1 ... kMaxJobs. Throws InputError.
+inline constexpr int kMaxJobs = 256;
+int ParseJobs(std::string_view text);
+
 // A frame path pattern holds exactly one decimal conversion (%d, %5d,
 // %05d) and may hold %% for a percent sign. Throws InputError otherwise.
 void CheckFramePattern(std::string_view pattern);
@@ -33,6 +46,9 @@ struct RenderOptions {
   std::optional<std::string> to;
   std::int64_t stepMs = 0;
   std::string out;  // a file, or a frame pattern for a series
+  MapSizeArg size;
+  int jobs = 0;  // threads that render; 0: one per processor
+  std::int64_t everyMs = 0;  // > 0: render the present moment to out again and again
   bool degreeLines = true;
   bool timeZoneLines = false;
   bool terminator = true;
@@ -46,9 +62,33 @@ inline constexpr std::int64_t kMaxFrames = 1'000'000;
 // Checks what can be checked before anything is drawn; throws InputError.
 void CheckRenderOptions(const RenderOptions& options);
 
-// Renders the frame or the series. A file that cannot be written is
-// reported on err, naming the path and the reason, and gives status 1.
+// What --every sleeps on: the system clock reaching an instant, the clock
+// being set (or the machine waking past the instant), or a stop request.
+class WallClockWait {
+ public:
+  enum class Wake { Reached, ClockChanged, Stop };
+  virtual ~WallClockWait() = default;
+  // Waits until the clock reads utcMs (ms on the time line); returns at
+  // once with Stop once a stop has been asked for.
+  virtual Wake until(std::int64_t utcMs) = 0;
+};
+
+// The first instant after utcMs at which the wall clock of the reading
+// (the zone's, GMT or the custom zone) reads a whole multiple of everyMs:
+// with 10 minutes, :00, :10, :20 ...
+std::int64_t NextAlignedUtc(std::int64_t utcMs, std::int64_t everyMs, const ReadingMode& reading, const Clock& clock);
+
+// Renders the present moment at once, then again at each aligned instant;
+// a wake after a change of the clock renders at once and aligns afresh.
+// Returns 0 when asked to stop; render's exceptions go through.
+int RunEvery(std::int64_t everyMs, const ReadingMode& reading, const Clock& clock, WallClockWait& wait,
+             const std::function<void(std::int64_t utcMs)>& render);
+
+// Renders the frame, the series (in options.jobs threads) or, with
+// everyMs, the present moment until `wait` says stop. A file that cannot be
+// written is reported on err, naming the frame, the path and the reason,
+// and gives status 1.
 int RunRender(const RenderOptions& options, const Clock& clock, const NumberFormat& nf, std::ostream& err,
-              bool showProgress);
+              bool showProgress, WallClockWait* wait = nullptr);
 
 }  // namespace orbelia

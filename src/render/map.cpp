@@ -480,7 +480,7 @@ QImage WorldMapAt(QSize size, int threads) {
   return map;
 }
 
-MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
+MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
   const MapGeometry g = MapGeometryOf(size.width(), size.height());
   MapBitmaps maps;
   maps.BaseBmp = WorldMapAt(size, threads);
@@ -491,7 +491,6 @@ MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption
     canvas.textOut(g.px(kCreditX), g.px(kCreditY), creditText);
     canvas.textOut(g.px(kHomeX), g.px(kHomeY), homeCaption);
   }
-  maps.RendBmp = maps.BaseBmp.copy();
   const QImage panel = BuiltinImage(QStringLiteral("phases"));
   const QSize panelSize(g.px(panel.width()), g.px(panel.height()));
   maps.PhasesBmp = panelSize == panel.size() ? panel
@@ -500,6 +499,12 @@ MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption
   if (!maps.PhasesBmp.isNull() && maps.PhasesBmp.format() != QImage::Format_RGB32) {
     maps.PhasesBmp.convertTo(QImage::Format_RGB32);
   }
+  return maps;
+}
+
+MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
+  MapBitmaps maps = BuildMapBase(creditText, homeCaption, size, threads);
+  maps.RendBmp = maps.BaseBmp.copy();
   return maps;
 }
 

@@ -77,6 +77,10 @@ struct MapBitmaps {
 // RendBmp as a copy of it.
 MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size = kMapSize,
                            int threads = 1);
+// The same without RendBmp, which DrawMap then makes on its first call: for
+// pictures drawn once, where a copy of a large base would be thrown away.
+MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size = kMapSize,
+                        int threads = 1);
 
 // The world map alone at a size, as BuildMapBitmaps starts from.
 QImage WorldMapAt(QSize size, int threads = 1);

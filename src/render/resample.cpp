@@ -107,19 +107,21 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   const int sw = source.width();
   const int sh = source.height();
 
-  // The source in linear light, four lanes a pixel.
-  const auto& lin = toLinear();
-  std::vector<Lanes> linear(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
-  for (int y = 0; y < sh; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-    Lanes* out = linear.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
-    for (int x = 0; x < sw; ++x) {
-      out[x] = Lanes{lin[qRed(in[x])], lin[qGreen(in[x])], lin[qBlue(in[x])], 0.0f};
-    }
-  }
-
   const Taps across = axisTaps(sw, width, grid, grid == PixelGrid::MapCentres);
   const Taps down = axisTaps(sh, height, grid, false);
+  // Source rows in linear light are made as the target rows reach them and
+  // kept in a ring just large enough for the rows under one target row:
+  // a whole linear copy of the source would cost more in fresh memory
+  // than the arithmetic.
+  int ring = 1;
+  for (int y = 0; y < height; ++y) {
+    const auto b = static_cast<std::size_t>(down.first[static_cast<std::size_t>(y)]);
+    const auto e = static_cast<std::size_t>(down.first[static_cast<std::size_t>(y) + 1]);
+    const auto [lo, hi] = std::minmax_element(down.index.begin() + static_cast<std::ptrdiff_t>(b),
+                                              down.index.begin() + static_cast<std::ptrdiff_t>(e));
+    if (b != e) ring = std::max(ring, *hi - *lo + 1);
+  }
+  const auto& lin = toLinear();
   const auto& srgb = toSrgb();
   QImage out(width, height, QImage::Format_RGB32);
   // Taken once, here: the rows are then written from several threads.
@@ -129,11 +131,22 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   // Each target row: the source rows under it combined, then the columns.
   const auto rows = [&](int yBegin, int yEnd) {
     std::vector<Lanes> row(static_cast<std::size_t>(sw));
+    std::vector<Lanes> cache(static_cast<std::size_t>(ring) * static_cast<std::size_t>(sw));
+    std::vector<int> held(static_cast<std::size_t>(ring), -1);
+    const auto linearRow = [&](int s) {
+      const auto slot = static_cast<std::size_t>(s % ring);
+      Lanes* out = cache.data() + slot * static_cast<std::size_t>(sw);
+      if (held[slot] != s) {
+        held[slot] = s;
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(s));
+        for (int x = 0; x < sw; ++x) out[x] = Lanes{lin[qRed(in[x])], lin[qGreen(in[x])], lin[qBlue(in[x])], 0.0f};
+      }
+      return static_cast<const Lanes*>(out);
+    };
     for (int y = yBegin; y < yEnd; ++y) {
       std::fill(row.begin(), row.end(), Lanes{0, 0, 0, 0});
       for (int k = down.first[static_cast<std::size_t>(y)]; k < down.first[static_cast<std::size_t>(y) + 1]; ++k) {
-        const Lanes* in = linear.data() + static_cast<std::size_t>(down.index[static_cast<std::size_t>(k)]) *
-                                              static_cast<std::size_t>(sw);
+        const Lanes* in = linearRow(down.index[static_cast<std::size_t>(k)]);
         const float w = down.weight[static_cast<std::size_t>(k)];
         for (int x = 0; x < sw; ++x) row[static_cast<std::size_t>(x)] += in[x] * w;
       }
