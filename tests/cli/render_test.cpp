@@ -3,13 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "files/atomic_file.h"
 #include "observe/observation.h"
+#include "platform/fake_clock.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
 #include "support/run_cli.h"
@@ -59,6 +69,36 @@ TEST(RenderArguments, FramePatternsTakeOneNumberAndNothingElse) {
   for (const char* bad : {"x.png", "%d%d.png", "%s.png", "%n.png", "%5.png", "%123d.png", "%x.png", "%.png", "%"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(CheckFramePattern(bad), InputError);
+  }
+}
+
+TEST(RenderArguments, MapSizesFrom200x100To16384x8192) {
+  struct Case {
+    const char* text;
+    int width;
+    int height;
+  };
+  const Case good[] = {{"200x100", 200, 100}, {"16384x8192", 16384, 8192}, {"3840X2160", 3840, 2160}, {"1000x8192", 1000, 8192}};
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.text);
+    const MapSizeArg size = ParseMapSize(c.text);
+    EXPECT_EQ(c.width, size.width);
+    EXPECT_EQ(c.height, size.height);
+  }
+  for (const char* bad : {"199x100", "200x99", "16385x8192", "16384x8193", "0x0", "1000", "1000x", "x500", "1000*500",
+                          "+1000x500", "1000x-500", "1000x500 ", " 1000x500", "1e3x500", "99999999999x500", "1000x500x2",
+                          ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(ParseMapSize(bad), InputError);
+  }
+}
+
+TEST(RenderArguments, JobsFrom1To256) {
+  EXPECT_EQ(1, ParseJobs("1"));
+  EXPECT_EQ(256, ParseJobs("256"));
+  for (const char* bad : {"0", "257", "-1", "+2", "2x", "", "two"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(ParseJobs(bad), InputError);
   }
 }
 
@@ -164,6 +204,13 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --user nowhere" + out,
       "render --user '95 N,200 E,3'" + out,
       "render --mode zone" + out,
+      "render --size 199x100" + out,
+      "render --size 16384x8193" + out,
+      "render --size big" + out,
+      "render --jobs 0" + out,
+      "render --every 0s" + out,
+      "render --every 10m --at 2024-01-01T00:00:00Z" + out,
+      "render --every 10m --from 2024-01-01T00:00:00Z --to 2024-01-02T00:00:00Z --step 1h --out '" + path("%d.png") + "'",
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
@@ -172,6 +219,163 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
     EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
   }
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RenderCommand, SizeSetsThePicturesSize) {
+  const Process p = RunCli("render --at 2012-11-03T00:00:00Z --size 640x480 --out '" + path("map.png") + "'");
+  ASSERT_EQ(0, p.status) << p.err;
+  QFile file(dir_.filePath("map.png"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QSize(640, 480), DecodePng(file.readAll()).size());
+}
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(RenderCommand, TwoJobsWriteTheSameBytesAsOne) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("one"));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("two"));
+  const std::string series = "render --size 640x320 --user 45.5,-73.6 --from 2024-06-21T00:00:00Z --to 2024-06-21T07:00:00Z --step 1h";
+  for (const char* jobs : {"one", "two"}) {
+    const Process p = RunCli(series + " --jobs " + (std::string(jobs) == "one" ? "1" : "2") + " --out '" +
+                             dir_.filePath(QString(jobs) + "/%02d.jpg").toStdString() + "'");
+    ASSERT_EQ(0, p.status) << p.err;
+  }
+  const QStringList names = QDir(dir_.filePath("one")).entryList(QDir::Files, QDir::Name);
+  ASSERT_EQ(8, names.size());
+  EXPECT_EQ(names, QDir(dir_.filePath("two")).entryList(QDir::Files, QDir::Name));
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(Contents(dir_.filePath("one/" + name)), Contents(dir_.filePath("two/" + name)));
+  }
+}
+
+// Frame 3's target is a folder: the series stops, names the frame and the
+// path, and leaves only whole files behind (no temporary ones).
+TEST_F(RenderCommand, FirstFailureStopsEveryJobAndNamesFrameAndPath) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("f3.png"));
+  const Process p = RunCli("render --jobs 2 --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z --step 1h --out '" +
+                           path("f%d.png") + "'");
+  EXPECT_EQ(1, p.status);
+  EXPECT_NE(std::string::npos, p.err.find("frame 3: cannot write '" + path("f3.png") + "'")) << p.err;
+  EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+  const QStringList written = QDir(dir_.path()).entryList(QDir::Files);
+  EXPECT_LT(written.size(), 24) << "the workers went on after the failure";
+  for (const QString& name : written) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(QSize(1000, 500), DecodePng(Contents(dir_.filePath(name))).size());
+  }
+}
+
+// A scripted system clock for --every: each wait moves the fake clock as
+// the script says and wakes as it says.
+class ScriptedWait final : public WallClockWait {
+ public:
+  struct Step {
+    std::int64_t expectDeadlineUtcMs;
+    std::int64_t clockAfterUtcMs;  // where the clock reads when the wait returns
+    Wake wake;
+  };
+  ScriptedWait(FakeClock& clock, std::vector<Step> steps) : clock_(clock), steps_(std::move(steps)) {}
+
+  Wake until(std::int64_t utcMs) override {
+    if (next_ >= steps_.size()) return Wake::Stop;
+    const Step& s = steps_[next_++];
+    EXPECT_EQ(s.expectDeadlineUtcMs, utcMs) << "wait " << next_;
+    clock_.setUtc(FromMsTimeLine(s.clockAfterUtcMs));
+    return s.wake;
+  }
+
+ private:
+  FakeClock& clock_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+};
+
+std::int64_t Utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0) {
+  return MsTimeLineOf({year, month, day, hour, minute, second, ms});
+}
+
+// Aligned instants counted on the clock of the reading mode.
+TEST(RenderEvery, NextInstantIsAMultipleOnTheWallClock) {
+  constexpr std::int64_t kMinute = 60'000;
+  struct Case {
+    const char* name;
+    ReadingMode reading;
+    std::int32_t zoneOffset;  // of the fake system zone, minutes east
+    bool summerTime;          // an hour more from 2024-03-31 01:00 UTC
+    std::int64_t everyMs;
+    std::int64_t nowUtc;
+    std::int64_t nextUtc;
+  };
+  const Case cases[] = {
+      {"GMT, 10 minutes", {TimeMode::Gmt, 0}, 60, true, 10 * kMinute, Utc(2024, 5, 1, 12, 3, 27, 500), Utc(2024, 5, 1, 12, 10)},
+      {"on a multiple, the next one", {TimeMode::Gmt, 0}, 0, false, 10 * kMinute, Utc(2024, 5, 1, 12, 10), Utc(2024, 5, 1, 12, 20)},
+      {"zone +5:45, hourly at :00 there", {TimeMode::User, 345}, 0, false, 60 * kMinute, Utc(2024, 5, 1, 12, 3), Utc(2024, 5, 1, 12, 15)},
+      {"local +5:30, 10 minutes", {TimeMode::Local, 0}, 330, false, 10 * kMinute, Utc(2024, 5, 1, 6, 33, 27, 500), Utc(2024, 5, 1, 6, 40)},
+      {"local, daily, across the change to summer time", {TimeMode::Local, 0}, 60, true, 1440 * kMinute,
+       Utc(2024, 3, 30, 23, 30), Utc(2024, 3, 31, 22, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock(c.zoneOffset);
+    if (c.summerTime) clock.addTransition(Utc(2024, 3, 31, 1, 0), c.zoneOffset + 60);
+    EXPECT_EQ(c.nextUtc, NextAlignedUtc(c.nowUtc, c.everyMs, c.reading, clock));
+  }
+}
+
+// At once, then on the clock's multiples; a jump of the clock either way
+// renders at once and aligns from there; a stop ends with status 0.
+TEST(RenderEvery, AlignsAndRealignsAfterJumpsOfTheClock) {
+  FakeClock clock;
+  clock.setUtc(FromMsTimeLine(Utc(2024, 5, 1, 12, 3, 27, 500)));
+  using Wake = WallClockWait::Wake;
+  ScriptedWait wait(clock, {
+                               {Utc(2024, 5, 1, 12, 10), Utc(2024, 5, 1, 12, 10), Wake::Reached},
+                               {Utc(2024, 5, 1, 12, 20), Utc(2024, 5, 1, 14, 7), Wake::ClockChanged},  // forward
+                               {Utc(2024, 5, 1, 14, 10), Utc(2024, 5, 1, 11, 55, 30), Wake::ClockChanged},  // back
+                               {Utc(2024, 5, 1, 12, 0), Utc(2024, 5, 1, 12, 0), Wake::Stop},
+                           });
+  std::vector<std::int64_t> rendered;
+  const int status = RunEvery(10 * 60'000, ReadingMode{TimeMode::Gmt, 0}, clock, wait,
+                              [&](std::int64_t utcMs) { rendered.push_back(utcMs); });
+  EXPECT_EQ(0, status);
+  EXPECT_EQ((std::vector<std::int64_t>{Utc(2024, 5, 1, 12, 3, 27, 500), Utc(2024, 5, 1, 12, 10), Utc(2024, 5, 1, 14, 7),
+                                       Utc(2024, 5, 1, 11, 55, 30)}),
+            rendered);
+}
+
+// The real command: SIGTERM while it waits ends it at once with status 0,
+// and the folder holds the one whole picture.
+TEST_F(RenderCommand, EveryEndsCleanlyOnASignal) {
+  const char* cli = std::getenv("ORBELIA_CLI");
+  ASSERT_NE(nullptr, cli);
+  const std::string out = path("wallpaper.jpg");
+  std::vector<std::string> args = {cli, "render", "--every", "1h", "--size", "400x200", "--out", out};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(0, posix_spawn(&pid, cli, nullptr, nullptr, argv.data(), environ));
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(QString::fromStdString(out)) && waited.elapsed() < 20'000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(out))) << "no first picture";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  QElapsedTimer stopping;
+  stopping.start();
+  ASSERT_EQ(0, kill(pid, SIGTERM));
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_LT(stopping.elapsed(), 1000);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(QStringList({"wallpaper.jpg"}), QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden));
+  EXPECT_EQ(QSize(400, 200), DecodeJpeg(Contents(QString::fromStdString(out))).size());
 }
 
 }  // namespace
