@@ -7,10 +7,13 @@
 #include <QTemporaryDir>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -64,37 +67,73 @@ void BM_SeriesFrames1080(benchmark::State& state) {
 }
 BENCHMARK(BM_SeriesFrames1080)->ArgName("jobs")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
-// One `orbelia-cli render` to JPEG, start to exit, at the default size and
-// at 3840 x 2160; with the largest resident size the process reached.
+// `orbelia-cli render` to JPEG, at the default size or at 3840 x 2160.
+struct RenderCommandLine {
+  explicit RenderCommandLine(bool large, const std::string& out) {
+    args = {ORBELIA_CLI_PATH, "render", "--at", "2024-06-21T12:00:00Z", "--out", out};
+    if (large) {
+      args.push_back("--size");
+      args.push_back("3840x2160");
+    }
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+  }
+  // Started, or 0.
+  pid_t start() {
+    pid_t pid = 0;
+    return posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+  }
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+};
+
+bool Succeeded(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One `orbelia-cli render` to JPEG, start to exit.
 void BM_RenderProcess(benchmark::State& state) {
   QTemporaryDir dir;
-  const std::string out = dir.filePath("map.jpg").toStdString();
-  std::string cli = ORBELIA_CLI_PATH;
-  std::vector<std::string> args = {cli, "render", "--at", "2024-06-21T12:00:00Z", "--out", out};
-  if (state.range(0) != 0) {
-    args.push_back("--size");
-    args.push_back("3840x2160");
-  }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  long peakKb = 0;
+  RenderCommandLine command(state.range(0) != 0, dir.filePath("map.jpg").toStdString());
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, cli.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start orbelia-cli");
-      break;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    peakKb = std::max(peakKb, usage.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("orbelia-cli failed");
+    const pid_t pid = command.start();
+    if (pid == 0 || !Succeeded(pid)) state.SkipWithError("orbelia-cli failed");
   }
-  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
   state.SetLabel(state.range(0) != 0 ? "3840x2160" : "1000x500");
 }
 BENCHMARK(BM_RenderProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The largest resident size of one `render --size 3840x2160`: the child's
+// own high-water mark (VmHWM), read every millisecond until it exits. (The
+// rusage of a spawned child would start from this program's size.)
+void BM_PeakMemory4K(benchmark::State& state) {
+  QTemporaryDir dir;
+  RenderCommandLine command(true, dir.filePath("map.jpg").toStdString());
+  long peakKb = 0;
+  for (auto _ : state) {
+    const pid_t pid = command.start();
+    if (pid == 0) {
+      state.SkipWithError("cannot start orbelia-cli");
+      break;
+    }
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    for (;;) {
+      if (FILE* f = std::fopen(status.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+          long kb = 0;
+          if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) peakKb = std::max(peakKb, kb);
+        }
+        std::fclose(f);
+      }
+      if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_PeakMemory4K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
