@@ -109,9 +109,12 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
 
   const Taps across = axisTaps(sw, width, grid, grid == PixelGrid::MapCentres);
   const Taps down = axisTaps(sh, height, grid, false);
-  // Source rows in linear light are made as the target rows reach them and
-  // kept in a ring just large enough for the rows under one target row:
-  // a whole linear copy of the source would cost more in fresh memory
+  // Each source row is taken to linear light and resampled across once,
+  // as the target rows reach it, into a ring just large enough for the
+  // rows under one target row; each target row then combines its rows of
+  // the ring. Across first, because the gathering across costs most and
+  // there are fewer source rows than target rows when the map grows; and
+  // no whole linear copy of the source, whose fresh memory would cost more
   // than the arithmetic.
   int ring = 1;
   for (int y = 0; y < height; ++y) {
@@ -127,37 +130,43 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   // Taken once, here: the rows are then written from several threads.
   uchar* const bits = out.bits();
   const qsizetype bytesPerLine = out.bytesPerLine();
+  const auto w = static_cast<std::size_t>(width);
 
-  // Each target row: the source rows under it combined, then the columns.
   const auto rows = [&](int yBegin, int yEnd) {
-    std::vector<Lanes> row(static_cast<std::size_t>(sw));
-    std::vector<Lanes> cache(static_cast<std::size_t>(ring) * static_cast<std::size_t>(sw));
+    std::vector<Lanes> linear(static_cast<std::size_t>(sw));
+    std::vector<Lanes> cache(static_cast<std::size_t>(ring) * w);
     std::vector<int> held(static_cast<std::size_t>(ring), -1);
-    const auto linearRow = [&](int s) {
+    std::vector<Lanes> row(w);
+    const auto acrossRow = [&](int s) {
       const auto slot = static_cast<std::size_t>(s % ring);
-      Lanes* out = cache.data() + slot * static_cast<std::size_t>(sw);
+      Lanes* resampled = cache.data() + slot * w;
       if (held[slot] != s) {
         held[slot] = s;
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(s));
-        for (int x = 0; x < sw; ++x) out[x] = Lanes{lin[qRed(in[x])], lin[qGreen(in[x])], lin[qBlue(in[x])], 0.0f};
+        for (int x = 0; x < sw; ++x) {
+          linear[static_cast<std::size_t>(x)] = Lanes{lin[qRed(in[x])], lin[qGreen(in[x])], lin[qBlue(in[x])], 0.0f};
+        }
+        for (std::size_t x = 0; x < w; ++x) {
+          Lanes sum{0, 0, 0, 0};
+          for (int k = across.first[x]; k < across.first[x + 1]; ++k) {
+            sum += linear[static_cast<std::size_t>(across.index[static_cast<std::size_t>(k)])] *
+                   across.weight[static_cast<std::size_t>(k)];
+          }
+          resampled[x] = sum;
+        }
       }
-      return static_cast<const Lanes*>(out);
+      return static_cast<const Lanes*>(resampled);
     };
     for (int y = yBegin; y < yEnd; ++y) {
       std::fill(row.begin(), row.end(), Lanes{0, 0, 0, 0});
       for (int k = down.first[static_cast<std::size_t>(y)]; k < down.first[static_cast<std::size_t>(y) + 1]; ++k) {
-        const Lanes* in = linearRow(down.index[static_cast<std::size_t>(k)]);
-        const float w = down.weight[static_cast<std::size_t>(k)];
-        for (int x = 0; x < sw; ++x) row[static_cast<std::size_t>(x)] += in[x] * w;
+        const Lanes* in = acrossRow(down.index[static_cast<std::size_t>(k)]);
+        const float weight = down.weight[static_cast<std::size_t>(k)];
+        for (std::size_t x = 0; x < w; ++x) row[x] += in[x] * weight;
       }
       auto* pixels = reinterpret_cast<QRgb*>(bits + bytesPerLine * y);
-      for (int x = 0; x < width; ++x) {
-        Lanes sum{0, 0, 0, 0};
-        for (int k = across.first[static_cast<std::size_t>(x)]; k < across.first[static_cast<std::size_t>(x) + 1]; ++k) {
-          sum += row[static_cast<std::size_t>(across.index[static_cast<std::size_t>(k)])] *
-                 across.weight[static_cast<std::size_t>(k)];
-        }
-        pixels[x] = qRgb(srgbLevel(sum[0], srgb), srgbLevel(sum[1], srgb), srgbLevel(sum[2], srgb));
+      for (std::size_t x = 0; x < w; ++x) {
+        pixels[x] = qRgb(srgbLevel(row[x][0], srgb), srgbLevel(row[x][1], srgb), srgbLevel(row[x][2], srgb));
       }
     }
   };
