@@ -17,6 +17,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "render/huge_pages.h"
+
 namespace orbelia {
 namespace {
 
@@ -142,6 +144,7 @@ bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data) {
   const int channels = g.cinfo.output_components;
   if (std::int64_t{width} * height <= kMaxPixels) {
     g.image = QImage(width, height, QImage::Format_RGB32);
+    AskForHugePages(g.image);
   }
   if (g.image.isNull()) {
     std::snprintf(g.err.message, sizeof g.err.message, "JPEG image of %d x %d pixels is too large", width,

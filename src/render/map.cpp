@@ -14,6 +14,7 @@
 #include "observe/observation.h"
 #include "render/assets.h"
 #include "render/canvas.h"
+#include "render/huge_pages.h"
 #include "render/image_codecs.h"
 #include "render/projection.h"
 #include "render/resample.h"
@@ -439,6 +440,7 @@ uchar* prepareRendBmp(MapBitmaps& maps) {
   const QImage& base = maps.BaseBmp;
   if (!base.isNull() && (rend.size() != base.size() || rend.format() != QImage::Format_RGB32)) {
     rend = QImage(base.size(), QImage::Format_RGB32);
+    AskForHugePages(rend);
   } else if (!rend.isNull() && rend.format() != QImage::Format_RGB32) {
     rend.convertTo(QImage::Format_RGB32);
   }

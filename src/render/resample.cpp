@@ -7,9 +7,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "render/huge_pages.h"
 
 namespace orbelia {
 namespace {
@@ -101,21 +99,6 @@ Taps axisTaps(int n, int m, PixelGrid grid, bool wraps) {
   return taps;
 }
 
-// A large picture's memory in 2 MB pages where the system allows it:
-// filling a 4K map then takes a few dozen page faults instead of eight
-// thousand, which on a virtual machine cost more than the resampling.
-void AskForHugePages(void* start, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kPage = 4096;
-  const auto first = (reinterpret_cast<std::uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kPage - 1);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a hint; failure is fine
-#else
-  (void)start;
-  (void)bytes;
-#endif
-}
-
 }  // namespace
 
 QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, PixelGrid grid, int threads) {
@@ -146,10 +129,10 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   const auto& lin = toLinear();
   const auto& srgb = toSrgb();
   QImage out(width, height, QImage::Format_RGB32);
+  AskForHugePages(out);
   // Taken once, here: the rows are then written from several threads.
   uchar* const bits = out.bits();
   const qsizetype bytesPerLine = out.bytesPerLine();
-  AskForHugePages(bits, static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height));
   const auto w = static_cast<std::size_t>(width);
 
   const auto rows = [&](int yBegin, int yEnd) {
