@@ -12,6 +12,7 @@
 
 #include "cli/ephemeris.h"
 #include "cli/render.h"
+#include "cli/sky.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
 #include "text/angle_text.h"
@@ -28,6 +29,7 @@ const char* const kUsage =
     "Commands:\n"
     "  ephemeris   print the Sun's and the Moon's positions and the readouts\n"
     "  render      draw the map of an instant, or a series of frames, to JPEG or PNG\n"
+    "  sky         print sunrise, sunset, twilight, moonrise and moonset at a place\n"
     "\n"
     "Run 'orbelia-cli COMMAND --help' for the options of a command.\n";
 
@@ -233,6 +235,68 @@ int Render(const QStringList& args) {
   }
 }
 
+int Sky(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QString("Prints, for a place and each local day (midnight to midnight in the --mode's zone, daylight\n"
+              "saving included): sunrise and sunset (the Sun's centre at -0.833 degrees), the Sun's transit\n"
+              "and its altitude, the day length, civil, nautical and astronomical dawn and dusk (-6, -12,\n"
+              "-18 degrees), every moonrise and moonset, the Moon's transit and the lit fraction of its\n"
+              "disc at local noon. With --at, also the Sun's and the Moon's altitude and azimuth (from north\n"
+              "through east; the Moon's seen from the place) and the Moon's distance from the place.\n"
+              "\n") +
+      kInstantHelp +
+      "Without --date the first day is that of --at, or today, in the --mode's zone.\n"
+      "\n"
+      "Output: JSON Lines, one object per day, times ISO 8601 with the zone's offset or null when the\n"
+      "event does not happen; the Sun's state is normal, up_all_day or down_all_day. Or text for a\n"
+      "person. Bad arguments give exit status 2.\n"
+      "\n"
+      "Examples:\n"
+      "  orbelia-cli sky --user 52.52,13.405 --date 2024-06-21 --format text\n"
+      "  orbelia-cli sky --user '69 39 N,18 57 E' --date 2024-01-01 --days 366 --mode gmt\n"
+      "  orbelia-cli sky --user -33.87,151.21 --at 2024-03-20T12:00:00+11:00");
+  parser.addOptions({
+      {"user", "The place, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O'.", "LAT,LON"},
+      {"date", "The first local day.", "YYYY-MM-DD"},
+      {"days", "How many days, 1 to 36600 (default 1).", "N"},
+      {"at", "An instant for the Sun's and the Moon's altitude and azimuth.", "INSTANT"},
+      {"format", "Output format: json (the default) or text.", "json|text"},
+  });
+  AddReadingOptions(parser);
+  if (!Parse(parser, "sky", args)) return 0;
+
+  const NumberFormat nf = SystemNumberFormat();
+  SkyOptions options;
+  if (!parser.isSet("user")) throw BadArgument{"sky needs --user LAT,LON (try --help)"};
+  const TCoord user = ReadUserPosition(parser.value("user"), nf);
+  options.place = {user.Lat, user.Lon};
+  if (parser.isSet("date")) options.date = parser.value("date").toStdString();
+  if (parser.isSet("at")) options.at = parser.value("at").toStdString();
+  if (parser.isSet("days")) {
+    bool ok = false;
+    options.days = parser.value("days").toInt(&ok);
+    if (!ok) options.days = 0;
+  }
+  const QString format = parser.value("format");
+  if (format.isEmpty() || format == "json") {
+    options.json = true;
+  } else if (format == "text") {
+    options.json = false;
+  } else {
+    throw BadArgument{"--format must be json or text, not '" + format + "'"};
+  }
+  options.reading = ReadReadingMode(parser);
+  std::ios::sync_with_stdio(false);
+  const SystemClock clock;
+  try {
+    CheckSkyOptions(options, clock);
+  } catch (const InputError& e) {
+    throw BadArgument{QString::fromStdString(e.what())};
+  }
+  return RunSky(options, std::cout, clock, nf);
+}
+
 }  // namespace
 
 // Qt's own notes (such as a missing XDG_RUNTIME_DIR on a server) would
@@ -270,6 +334,7 @@ int main(int argc, char** argv) {
     }
     if (command == "ephemeris") return Ephemeris(args);
     if (command == "render") return Render(args);
+    if (command == "sky") return Sky(args);
     throw BadArgument{"unknown command '" + command + "' (try --help)"};
   } catch (const BadArgument& bad) {
     return Report(bad);
