@@ -15,16 +15,16 @@ constexpr double kDegToRadD = static_cast<double>(kDegToRad);
 constexpr double kRadToDegD = static_cast<double>(kRadToDeg);
 constexpr double kSunDistanceKm = 149'597'870.7;  // one astronomical unit
 
-double HourAngleDeg(Extended raHours, TDateTime utc, const SkyPlace& place) {
-  return static_cast<double>(NormalizeAngle180(static_cast<Extended>(place.lonDeg) - SubPointLongitude(raHours, utc)));
-}
-
 // Earth radii from the Earth's centre to the Moon's.
 double MoonDistanceEarthRadii(Extended parallaxArcmin) {
   return 1.0 / std::sin(static_cast<double>(parallaxArcmin) / 60.0 * kDegToRadD);
 }
 
 }  // namespace
+
+double HourAngleDeg(Extended raHours, TDateTime utc, const SkyPlace& place) {
+  return static_cast<double>(NormalizeAngle180(static_cast<Extended>(place.lonDeg) - SubPointLongitude(raHours, utc)));
+}
 
 Horizontal GeocentricHorizontal(Extended raHours, Extended decDeg, TDateTime utc, const SkyPlace& place) {
   const double h = HourAngleDeg(raHours, utc, place) * kDegToRadD;
@@ -69,37 +69,6 @@ SkyNow SkyAt(const SkyPlace& place, TDateTime utc) {
   now.moon = Topocentric(moon, parallax);
   now.moonDistanceKm = TopocentricDistanceKm(moon.altDeg, parallax);
   return now;
-}
-
-double SunAltitudeDeg(const SkyPlace& place, TDateTime utc) {
-  Extended ra = 0;
-  Extended dec = 0;
-  Extended eot = 0;
-  SunPosition(utc, ra, dec, eot);
-  return GeocentricHorizontal(ra, dec, utc, place).altDeg;
-}
-
-double MoonAltitudeDeg(const SkyPlace& place, TDateTime utc, Extended& parallaxArcmin) {
-  Extended ra = 0;
-  Extended dec = 0;
-  MoonPosition(utc, ra, dec, parallaxArcmin);
-  return GeocentricHorizontal(ra, dec, utc, place).altDeg;
-}
-
-double SunHourAngleDeg(const SkyPlace& place, TDateTime utc) {
-  Extended ra = 0;
-  Extended dec = 0;
-  Extended eot = 0;
-  SunPosition(utc, ra, dec, eot);
-  return HourAngleDeg(ra, utc, place);
-}
-
-double MoonHourAngleDeg(const SkyPlace& place, TDateTime utc) {
-  Extended ra = 0;
-  Extended dec = 0;
-  Extended parallax = 0;
-  MoonPosition(utc, ra, dec, parallax);
-  return HourAngleDeg(ra, utc, place);
 }
 
 double MoonIlluminatedFraction(TDateTime utc) {

@@ -39,14 +39,8 @@ struct SkyNow {
 };
 SkyNow SkyAt(const SkyPlace& place, TDateTime utc);
 
-// The geocentric altitude (degrees) of the Sun and of the Moon; for the Moon
-// also its parallax (arcminutes).
-double SunAltitudeDeg(const SkyPlace& place, TDateTime utc);
-double MoonAltitudeDeg(const SkyPlace& place, TDateTime utc, Extended& parallaxArcmin);
-
-// Hour angles in degrees, (-180, 180]: 0 at the upper transit.
-double SunHourAngleDeg(const SkyPlace& place, TDateTime utc);
-double MoonHourAngleDeg(const SkyPlace& place, TDateTime utc);
+// The hour angle at the place, degrees, (-180, 180]: 0 at the upper transit.
+double HourAngleDeg(Extended raHours, TDateTime utc, const SkyPlace& place);
 
 // The fraction of the Moon's disc that the Sun lights, [0, 1], from the
 // engine's Sun and Moon (Meeus, Astronomical Algorithms, ch. 48).
