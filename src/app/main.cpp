@@ -1,7 +1,10 @@
 // The window program. Besides the optional first argument that the window
-// reads itself, three options for scripts:
+// reads itself, four options for scripts:
 //   --screenshot FILE            write a PNG of the window after its first picture, then quit
 //   --screenshot-about FILE      write a PNG of the About window over it, then quit
+//   --screenshot-sky FILE LAT,LON
+//                                mark the position, open "Sun and Moon at Your Position",
+//                                write a PNG of that window, then quit
 //   --quit-after-first-picture   print "first picture" once the window shows it, then quit
 #include <QApplication>
 #include <QPixmap>
@@ -16,6 +19,7 @@
 #include "platform/system_locale.h"
 #include "platform/system_services.h"
 #include "shell/qt_web_pages.h"
+#include "text/angle_text.h"
 #include "ui/main_form.h"
 #include "ui/qt_side_effects.h"
 #include "ui/window_style.h"
@@ -25,6 +29,8 @@ namespace {
 struct Options {
   QString screenshot;
   QString aboutScreenshot;
+  QString skyScreenshot;
+  QString skyPosition;
   bool quitAfterFirstPicture = false;
   QStringList windowArguments;  // everything else, for the window
 };
@@ -37,6 +43,9 @@ Options ParseOptions(const QStringList& arguments) {
       options.screenshot = arguments[++i];
     } else if (a == QLatin1String("--screenshot-about") && i + 1 < arguments.size()) {
       options.aboutScreenshot = arguments[++i];
+    } else if (a == QLatin1String("--screenshot-sky") && i + 2 < arguments.size()) {
+      options.skyScreenshot = arguments[++i];
+      options.skyPosition = arguments[++i];
     } else if (a == QLatin1String("--quit-after-first-picture")) {
       options.quitAfterFirstPicture = true;
     } else {
@@ -93,6 +102,31 @@ int main(int argc, char** argv) {
         poll->stop();
         const bool saved = about->grab().save(options.aboutScreenshot, "PNG");
         if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.aboutScreenshot));
+        QCoreApplication::exit(saved ? 0 : 1);
+      });
+      poll->start(50);
+    });
+  } else if (!options.skyScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      const QStringList parts = options.skyPosition.split(',');
+      float lat = 0;
+      float lon = 0;
+      const orbelia::NumberFormat point = orbelia::PointFormat();
+      if (parts.size() != 2 || !orbelia::CoordinateValue(parts[0].toStdString(), orbelia::kKindLatitude, point, lat) ||
+          !orbelia::CoordinateValue(parts[1].toStdString(), orbelia::kKindLongitude, point, lon)) {
+        std::fprintf(stderr, "orbelia: --screenshot-sky needs LAT,LON, not %s\n", qPrintable(options.skyPosition));
+        QCoreApplication::exit(2);
+        return;
+      }
+      form.ShowUserPosition({lat, lon});
+      form.SkyBt->trigger();
+      auto* poll = new QTimer(&form);
+      QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, &options] {
+        const QWindow* window = form.SkyForm != nullptr ? form.SkyForm->windowHandle() : nullptr;
+        if (window == nullptr || !window->isExposed()) return;
+        poll->stop();
+        const bool saved = form.SkyForm->grab().save(options.skyScreenshot, "PNG");
+        if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.skyScreenshot));
         QCoreApplication::exit(saved ? 0 : 1);
       });
       poll->start(50);

@@ -63,13 +63,6 @@ SkyDate FirstDate(const SkyOptions& options, const SkyZone& zone, const Clock& c
   return DateOfWallMs(utcMs + std::int64_t{zone.offsetAtUtc(utcMs)} * 60'000);
 }
 
-void AppendPlaceText(std::string& out, const SkyPlace& place, const NumberFormat& nf) {
-  AppendFixed(out, std::fabs(place.latDeg), 4, nf);
-  out += place.latDeg < 0 ? "\xC2\xB0 S, " : "\xC2\xB0 N, ";
-  AppendFixed(out, std::fabs(place.lonDeg), 4, nf);
-  out += place.lonDeg < 0 ? "\xC2\xB0 W" : "\xC2\xB0 E";
-}
-
 }  // namespace
 
 SkyDate ParseIsoDate(std::string_view text) {
@@ -188,10 +181,8 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
       AppendSkyJson(buffer, day, zone, now ? &*now : nullptr);
     } else {
       buffer.push_back('\n');
-      buffer += IsoDateText(day.date);
-      buffer += " (UTC";
-      AppendOffset(buffer, day.zoneOffsetMin);
-      buffer += ")\n";
+      AppendDayHeading(buffer, day);
+      buffer.push_back('\n');
       SkyEventRows(day, zone, nf, rows);
       AppendSkyRows(buffer, rows, "  ");
     }

@@ -44,7 +44,8 @@ void SampleCurve(const F& f, std::int64_t t0, std::int64_t t1, std::int64_t step
   for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
     const double before = samples[i].v - samples[i - 1].v;
     const double after = samples[i + 1].v - samples[i].v;
-    if ((before > 0 && after < 0) || (before < 0 && after > 0)) {
+    // A turn at sample i, or between it and the next when they are equal.
+    if ((before > 0 && after <= 0) || (before < 0 && after >= 0)) {
       // Golden-section search for the extremum in the two intervals around it.
       const double sign = before > 0 ? 1.0 : -1.0;
       constexpr double kInvPhi = 0.6180339887498949;

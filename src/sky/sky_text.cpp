@@ -101,6 +101,20 @@ void AppendIsoLocal(std::string& out, std::int64_t utcMs, const SkyZone& zone) {
   AppendOffset(out, offset);
 }
 
+void AppendPlaceText(std::string& out, const SkyPlace& place, const NumberFormat& nf) {
+  AppendFixed(out, std::fabs(place.latDeg), 4, nf);
+  out += place.latDeg < 0 ? "\xC2\xB0 S, " : "\xC2\xB0 N, ";
+  AppendFixed(out, std::fabs(place.lonDeg), 4, nf);
+  out += place.lonDeg < 0 ? "\xC2\xB0 W" : "\xC2\xB0 E";
+}
+
+void AppendDayHeading(std::string& out, const DayEvents& day) {
+  out += IsoDateText(day.date);
+  out += " (UTC";
+  AppendOffset(out, day.zoneOffsetMin);
+  out.push_back(')');
+}
+
 void SkyEventRows(const DayEvents& day, const SkyZone& zone, const NumberFormat& nf, std::vector<SkyRow>& rows) {
   rows.clear();
   rows.push_back({"Sunrise", EventText(day.sunrise, day.sunState, "no sunrise this day", kSunriseAltDeg, true, zone, nf)});

@@ -17,6 +17,11 @@ void AppendIsoLocal(std::string& out, std::int64_t utcMs, const SkyZone& zone);
 // "+02:00", "-03:30", "+00:00".
 void AppendOffset(std::string& out, std::int32_t offsetMin);
 
+// "52.5200° N, 13.4050° E".
+void AppendPlaceText(std::string& out, const SkyPlace& place, const NumberFormat& nf);
+// "2024-06-21 (UTC+02:00)": the date and the offset in force at its noon.
+void AppendDayHeading(std::string& out, const DayEvents& day);
+
 // One labelled line of a sky table.
 struct SkyRow {
   const char* label = "";

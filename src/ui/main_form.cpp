@@ -251,6 +251,15 @@ void TMainForm::DisplayUserCoordBtClick() {
     }
     if (Tag(DisplayUserCoordBt) == 0) DisplayUserCoordBt->setChecked(false);
   }
+  SkyBt->setEnabled(Tag(DisplayUserCoordBt) == 1);
+  RefreshDisplay();
+}
+
+void TMainForm::ShowUserPosition(TCoord position) {
+  state_.UserPos = position;
+  SetTag(DisplayUserCoordBt, 1);
+  DisplayUserCoordBt->setChecked(true);
+  SkyBt->setEnabled(true);
   RefreshDisplay();
 }
 
@@ -271,6 +280,20 @@ void TMainForm::RefreshDisplay() {
   scene_.userPos = state_.UserPos;
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
+  if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
+}
+
+SkyWindow::View TMainForm::skyView() const {
+  SkyWindow::View view;
+  view.place = {state_.UserPos.Lat, state_.UserPos.Lon};
+  view.date = DateOfWallMs(ToMsTimeLine(state_.Cur_Time));
+  view.mode = timeMode();
+  view.userTimezone = state_.UserTimezone;
+  if (view.mode == TimeMode::Local) view.zone.clock = &effects_.clock();
+  if (view.mode == TimeMode::User) view.zone.fixedOffsetMin = state_.UserTimezone;
+  view.utc = obs_.utc;
+  view.wallTime = state_.Cur_Time;
+  return view;
 }
 
 // ---- the map ----
@@ -282,6 +305,14 @@ void TMainForm::PaintBoxPaint(QPainter& canvas) {
 
 void TMainForm::SaveMapBtClick() {
   SaveMapPicture(effects_, maps_.RendBmp, Readouts[GmtLabel]->text().toStdString());
+}
+
+void TMainForm::SkyBtClick() {
+  if (SkyForm == nullptr) SkyForm = new SkyWindow(nf_, this);
+  SkyForm->show();
+  SkyForm->raise();
+  SkyForm->activateWindow();
+  SkyForm->follow(skyView());
 }
 
 // ---- wiring ----
@@ -334,6 +365,7 @@ void TMainForm::connectHandlers() {
   connect(PaintBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MapPopup->popup(PaintBox->mapToGlobal(at)); });
   connect(SaveMapBt, &QAction::triggered, this, [this] { handle([this] { SaveMapBtClick(); }); });
+  connect(SkyBt, &QAction::triggered, this, [this] { handle([this] { SkyBtClick(); }); });
   connectPanelHandlers();
 }
 

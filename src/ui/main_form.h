@@ -16,6 +16,7 @@
 #include "ui/animation.h"
 #include "ui/controls.h"
 #include "ui/handler_guard.h"
+#include "ui/sky_window.h"
 #include "ui/time_entry.h"
 #include "ui/xp_menu.h"
 
@@ -80,6 +81,10 @@ class TMainForm final : public QWidget {
   void DegreeFormatBtClick();
   void PaintBoxPaint(QPainter& canvas);
   void SaveMapBtClick();
+  void SkyBtClick();
+  // Marks a position as the user's, as the toolbar button does after its
+  // two boxes (for scripts).
+  void ShowUserPosition(TCoord position);
   void FormCreate();
   void FormShow();
   void FormDestroy();
@@ -137,6 +142,8 @@ class TMainForm final : public QWidget {
   MapPaintBox* PaintBox = nullptr;
   QMenu* MapPopup = nullptr;
   QAction* SaveMapBt = nullptr;
+  QAction* SkyBt = nullptr;          // enabled while the user's position is shown
+  SkyWindow* SkyForm = nullptr;      // created on first use
   TXPMenu XPMenu1;
 
   // The products panel over the map.
@@ -173,6 +180,7 @@ class TMainForm final : public QWidget {
   void writeEditors(const EditorTexts& texts);
   void setEditorsEnabled(bool enabled);
   void stopAnimation();
+  SkyWindow::View skyView() const;
 
   SideEffects& effects_;
   const NumberFormat nf_;

@@ -297,6 +297,10 @@ void TMainForm::createControls() {
   XPMenu1.attach(MapPopup);
   SaveMapBt = MapPopup->addAction(ButtonIcon(Picture::SaveToFile), QStringLiteral("Save to file..."));
   SaveMapBt->setObjectName(QStringLiteral("SaveMapBt"));
+  MapPopup->addSeparator();
+  SkyBt = MapPopup->addAction(QStringLiteral("Sun and Moon at Your Position..."));
+  SkyBt->setObjectName(QStringLiteral("SkyBt"));
+  SkyBt->setEnabled(false);
 
   createProductsPanel();  // over the map
 
