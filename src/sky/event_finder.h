@@ -112,8 +112,8 @@ std::int64_t RefineCrossing(const F& f, double level, CurvePoint a, CurvePoint b
   return a.t + (b.t - a.t) / 2;
 }
 
-// Every crossing of level by the sampled curve in [curve.front().t,
-// curve.back().t), in time order. A point exactly on the level counts as
+// Every crossing of level by the sampled curve in (curve.front().t,
+// curve.back().t], in time order. A point exactly on the level counts as
 // above it.
 template <typename F>
 void FindCrossings(const F& f, const std::vector<CurvePoint>& curve, double level, std::vector<Crossing>& out) {
@@ -122,12 +122,15 @@ void FindCrossings(const F& f, const std::vector<CurvePoint>& curve, double leve
     const bool wasUp = curve[i - 1].v >= level;
     const bool isUp = curve[i].v >= level;
     if (wasUp == isUp) continue;
-    const std::int64_t t = RefineCrossing(f, level, curve[i - 1], curve[i]);
-    if (t < curve.back().t) out.push_back({t, isUp});
+    // The samples decide the day, the refinement only the instant: a
+    // crossing in the last second stays in this day and is not counted again
+    // by the next, whose first sample already lies past it.
+    const std::int64_t t = std::min(RefineCrossing(f, level, curve[i - 1], curve[i]), curve.back().t - 1);
+    out.push_back({t, isUp});
   }
 }
 
-// Upper transits in [t0, t1): where an hour angle in degrees, (-180, 180],
+// Upper transits in (t0, t1]: where an hour angle in degrees, (-180, 180],
 // passes 0 going up; its jump from 180 to -180 is the lower transit.
 template <typename F>
 void FindUpperTransits(const F& hourAngleDeg, std::int64_t t0, std::int64_t t1, std::int64_t stepMs,
@@ -140,8 +143,7 @@ void FindUpperTransits(const F& hourAngleDeg, std::int64_t t0, std::int64_t t1, 
     const std::int64_t t = t0 + span * k / n;
     const CurvePoint next{t, hourAngleDeg(t)};
     if (prev.v < 0 && next.v >= 0 && next.v - prev.v < 90) {
-      const std::int64_t transit = RefineCrossing(hourAngleDeg, 0.0, prev, next);
-      if (transit < t1) out.push_back(transit);
+      out.push_back(std::min(RefineCrossing(hourAngleDeg, 0.0, prev, next), t1 - 1));
     }
     prev = next;
   }
