@@ -45,6 +45,22 @@ void BM_RefreshDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshDisplay)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same with "Sun and Moon at Your Position" open: the tool window's
+// altitudes, azimuths and distance follow each tick; the day's events are
+// recomputed when a tick crosses midnight (every 960th at 90 s a tick).
+void BM_RefreshDisplaySkyOpen(benchmark::State& state) {
+  ShownForm shown;
+  shown.form.ShowUserPosition({52.52f, 13.405f});
+  shown.form.SkyBt->trigger();
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    shown.form.FastTimerTimer();
+    QCoreApplication::processEvents();
+  }
+  state.counters["day_computations"] = shown.form.SkyForm->dayComputations();
+}
+BENCHMARK(BM_RefreshDisplaySkyOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The pipeline alone on an unchanged instant (the labels keep their texts).
 void BM_RefreshDisplaySameInstant(benchmark::State& state) {
   ShownForm shown;

@@ -84,15 +84,19 @@ endfunction()
 
 command_section(ephemeris ephemeris)
 command_section(render render)
+command_section(sky sky)
 
 file(WRITE ${OUT}.tmp ".TH ORBELIA\\-CLI 1 \"${DATE}\" \"orbelia-cli ${VERSION}\" \"User Commands\"
 .SH NAME
-orbelia\\-cli \\- the Sun's and the Moon's positions and the world map, without a display
+orbelia\\-cli \\- the Sun's and the Moon's positions, their times at a place, and the world map, without a display
 .SH SYNOPSIS
 .B orbelia\\-cli ephemeris
 [\\fIoptions\\fR]
 .br
 .B orbelia\\-cli render
+[\\fIoptions\\fR]
+.br
+.B orbelia\\-cli sky
 [\\fIoptions\\fR]
 .br
 .B orbelia\\-cli
@@ -101,10 +105,12 @@ orbelia\\-cli \\- the Sun's and the Moon's positions and the world map, without 
 .B orbelia\\-cli
 prints where the Sun and the Moon are overhead at an instant, with the values
 that the Orbelia window shows, and draws the window's map to a JPEG or PNG
-file. It needs no display.
+file. It lists the times of sunrise, sunset, twilight, moonrise and moonset at
+a place. It needs no display.
 .SH \"ORBELIA\\-CLI EPHEMERIS\"
 ${ephemeris}.SH \"ORBELIA\\-CLI RENDER\"
-${render}.SH \"EXIT STATUS\"
+${render}.SH \"ORBELIA\\-CLI SKY\"
+${sky}.SH \"EXIT STATUS\"
 0 on success, 1 when an input line does not read or a file cannot be written,
 2 for bad arguments.
 .SH \"SEE ALSO\"

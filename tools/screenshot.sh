@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Starts the window under a virtual X server (Xvfb) and writes a PNG of it,
-# docs/screenshot.png unless a path is given, and one of the About window,
-# docs/about.png unless a second path is given.
+# docs/screenshot.png unless a path is given, one of the About window,
+# docs/about.png unless a second path is given, and one of the tool window
+# "Sun and Moon at Your Position" for Berlin, docs/sky.png unless a third
+# path is given.
 #   ORBELIA_BUILD_DIR=dir   use (and build) that build directory instead of build/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs/screenshot.png}"
 about_out="${2:-docs/about.png}"
+sky_out="${3:-docs/sky.png}"
 build_dir="${ORBELIA_BUILD_DIR:-build}"
 
 bash tools/install-deps.sh
@@ -28,8 +31,10 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-mkdir -p "$(dirname "$out")" "$(dirname "$about_out")"
+mkdir -p "$(dirname "$out")" "$(dirname "$about_out")" "$(dirname "$sky_out")"
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build_dir/src/orbelia" --screenshot "$out"
 echo "Wrote $out"
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build_dir/src/orbelia" --screenshot-about "$about_out"
 echo "Wrote $about_out"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build_dir/src/orbelia" --screenshot-sky "$sky_out" 52.52,13.405
+echo "Wrote $sky_out"

@@ -59,9 +59,12 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
   DayValues = AddRows(DayGroup, rows_);
   layout->addWidget(DayGroup);
 
-  NowGroup = new QGroupBox(this);
+  NowGroup = new QGroupBox(QStringLiteral("At the window's instant"), this);
   SkyNowRows(SkyNow{}, nf_, rows_);
+  rows_.insert(rows_.begin(), SkyRow{"Time", {}});
   NowValues = AddRows(NowGroup, rows_);
+  NowTimeLabel = NowValues.front();
+  NowValues.erase(NowValues.begin());
   layout->addWidget(NowGroup);
   // One column of captions for both groups.
   int captionWidth = 0;
@@ -70,6 +73,11 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
     for (int r = 0; r < grid->rowCount(); ++r) captionWidth = std::max(captionWidth, grid->itemAtPosition(r, 0)->widget()->sizeHint().width());
   }
   for (QGroupBox* group : {DayGroup, NowGroup}) static_cast<QGridLayout*>(group->layout())->setColumnMinimumWidth(0, captionWidth);
+  // Values that change on every tick get room for their widest text, so
+  // that a new text never lays the window out again.
+  const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00 (UTC+00:00)"));
+  for (QLabel* value : NowValues) value->setFixedWidth(valueWidth);
+  NowTimeLabel->setFixedWidth(valueWidth);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -80,7 +88,7 @@ void SkyWindow::follow(const View& view) {
     haveDay_ = true;
     SkyEventRows(day_, view.zone, nf_, rows_);
     SetTexts(DayValues, rows_);
-    text_.clear();
+    text_ = "Your position: ";
     AppendPlaceText(text_, view.place, nf_);
     PlaceLabel->setText(QString::fromStdString(text_));
     text_.clear();
@@ -91,9 +99,9 @@ void SkyWindow::follow(const View& view) {
 
   SkyNowRows(SkyAt(view.place, view.utc), nf_, rows_);
   SetTexts(NowValues, rows_);
-  text_ = "At ";
+  text_.clear();
   AppendDateTimeText(text_, view.wallTime, nf_);
-  NowGroup->setTitle(QString::fromStdString(text_));
+  NowTimeLabel->setText(QString::fromStdString(text_));
 }
 
 }  // namespace orbelia

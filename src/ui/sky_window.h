@@ -46,6 +46,7 @@ class SkyWindow final : public QWidget {
   QGroupBox* DayGroup = nullptr;
   QGroupBox* NowGroup = nullptr;
   std::vector<QLabel*> DayValues;  // in the order of SkyEventRows
+  QLabel* NowTimeLabel = nullptr;  // the instant, as the editors show it
   std::vector<QLabel*> NowValues;  // in the order of SkyNowRows
 
  private:

@@ -125,9 +125,9 @@ TEST_F(SkyWindowTest, FollowsEveryStepAndRecomputesTheDayOnlyWhenItChanges) {
   int expected = computed;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    const std::string before = now(0) + now(1) + sky->NowGroup->title().toStdString();
+    const std::string before = now(0) + now(1) + Text(sky->NowTimeLabel);
     s.act();
-    EXPECT_NE(before, now(0) + now(1) + sky->NowGroup->title().toStdString());
+    EXPECT_NE(before, now(0) + now(1) + Text(sky->NowTimeLabel));
     if (s.newDay) ++expected;
     EXPECT_EQ(expected, sky->dayComputations());
     EXPECT_EQ(s.title, sky->DayGroup->title().toStdString());
