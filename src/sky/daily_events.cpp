@@ -28,7 +28,7 @@ SunState StateOf(const std::vector<Crossing>& crossings, bool upAtStart) {
 }
 
 // A body's right ascension, declination and parallax from the engine at
-// nodes an hour or two apart, between which the day's hundreds of
+// nodes three or four hours apart, between which the day's hundreds of
 // evaluations interpolate (four-point Lagrange; the error is far below a
 // second of arc): the engine's series then run a few dozen times a day.
 class Track {
@@ -78,8 +78,8 @@ class Track {
   std::vector<std::array<double, 3>> nodes_;
 };
 
-constexpr std::int64_t kSunNodeMs = 2 * 3'600'000;
-constexpr std::int64_t kMoonNodeMs = 3'600'000;
+constexpr std::int64_t kSunNodeMs = 4 * 3'600'000;
+constexpr std::int64_t kMoonNodeMs = 3 * 3'600'000;
 
 // Work space kept between calls, so that a run of days allocates nothing.
 struct Scratch {
