@@ -140,6 +140,12 @@ TEST(SkyCommand, LocalTimesFollowDaylightSaving) {
   // astropy: 04:42:15 UTC.
   EXPECT_NEAR(0, SecondsBetween(Str(lines[1]["sun"]["rise"]), "2024-03-31T06:42:15+02:00"), 60);
   EXPECT_EQ("+02:00", Str(lines[1]["sun"]["rise"]).substr(19));
+  // The Moon rose before the change, at 00:11:50 UTC (astropy): 01:11 on the clocks.
+  const QJsonArray rises = lines[1]["moon"]["rises"].toArray();
+  ASSERT_EQ(1, rises.size());
+  EXPECT_EQ("2024-03-31T01:1", Str(rises[0]).substr(0, 15));
+  EXPECT_EQ("+01:00", Str(rises[0]).substr(19));
+  EXPECT_NEAR(0, SecondsBetween(Str(rises[0]), "2024-03-31T00:11:50+00:00"), 120);
 }
 
 TEST(SkyCommand, AtGivesAltitudeAzimuthAndDistance) {
