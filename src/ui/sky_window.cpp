@@ -76,8 +76,14 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
   // Values that change on every tick get room for their widest text, so
   // that a new text never lays the window out again.
   const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00 (UTC+00:00)"));
-  for (QLabel* value : NowValues) value->setFixedWidth(valueWidth);
+  // Plain labels: a selectable one lays its text out as a document on every
+  // change, which would cost an animation tick several times over.
+  for (QLabel* value : NowValues) {
+    value->setFixedWidth(valueWidth);
+    value->setTextInteractionFlags(Qt::NoTextInteraction);
+  }
   NowTimeLabel->setFixedWidth(valueWidth);
+  NowTimeLabel->setTextInteractionFlags(Qt::NoTextInteraction);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
