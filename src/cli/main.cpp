@@ -106,6 +106,14 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
   return true;
 }
 
+// --format: true for json (the default), false for text.
+bool ReadJsonFormat(const QCommandLineParser& parser) {
+  const QString format = parser.value("format");
+  if (format.isEmpty() || format == "json") return true;
+  if (format == "text") return false;
+  throw BadArgument{"--format must be json or text, not '" + format + "'"};
+}
+
 int Ephemeris(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -138,14 +146,7 @@ int Ephemeris(const QStringList& args) {
   options.readStdin = parser.isSet("stdin");
   options.degreeMinutes = parser.isSet("dm");
   options.terminator = parser.isSet("terminator");
-  const QString format = parser.value("format");
-  if (format.isEmpty() || format == "json") {
-    options.json = true;
-  } else if (format == "text") {
-    options.json = false;
-  } else {
-    throw BadArgument{"--format must be json or text, not '" + format + "'"};
-  }
+  options.json = ReadJsonFormat(parser);
   options.reading = ReadReadingMode(parser);
   // Instants given as arguments are checked before anything is printed.
   for (const std::string& at : options.instants) {
@@ -278,14 +279,7 @@ int Sky(const QStringList& args) {
     options.days = parser.value("days").toInt(&ok);
     if (!ok) options.days = 0;
   }
-  const QString format = parser.value("format");
-  if (format.isEmpty() || format == "json") {
-    options.json = true;
-  } else if (format == "text") {
-    options.json = false;
-  } else {
-    throw BadArgument{"--format must be json or text, not '" + format + "'"};
-  }
+  options.json = ReadJsonFormat(parser);
   options.reading = ReadReadingMode(parser);
   std::ios::sync_with_stdio(false);
   const SystemClock clock;

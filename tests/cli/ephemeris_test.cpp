@@ -14,23 +14,13 @@
 #include <vector>
 
 #include "platform/fake_clock.h"
+#include "support/json_lines.h"
 #include "support/run_cli.h"
 
 namespace orbelia {
 namespace {
 
-std::vector<QJsonObject> JsonLines(const std::string& text) {
-  std::vector<QJsonObject> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
-    EXPECT_EQ(QJsonParseError::NoError, error.error) << line;
-    lines.push_back(doc.object());
-  }
-  return lines;
-}
+using testing_support::JsonLines;
 
 struct RunResult {
   int status;

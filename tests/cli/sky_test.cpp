@@ -12,26 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/json_lines.h"
 #include "support/run_cli.h"
 
 namespace orbelia {
 namespace {
 
+using testing_support::JsonLines;
 using testing_support::Process;
 using testing_support::RunCli;
-
-std::vector<QJsonObject> JsonLines(const std::string& text) {
-  std::vector<QJsonObject> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
-    EXPECT_EQ(QJsonParseError::NoError, error.error) << line;
-    lines.push_back(doc.object());
-  }
-  return lines;
-}
 
 std::string Str(const QJsonValue& v) { return v.toString().toStdString(); }
 
