@@ -63,6 +63,25 @@ SkyDate FirstDate(const SkyOptions& options, const SkyZone& zone, const Clock& c
   return DateOfWallMs(utcMs + std::int64_t{zone.offsetAtUtc(utcMs)} * 60'000);
 }
 
+// A typed text as an error message shows it: control characters escaped,
+// cut after 80 characters.
+std::string EchoedInput(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < 80; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  if (text.size() > 80) out += "...";
+  return out;
+}
+
 }  // namespace
 
 SkyDate ParseIsoDate(std::string_view text) {
@@ -74,7 +93,7 @@ SkyDate ParseIsoDate(std::string_view text) {
     if (!shape) throw InputError("");
     instant = ParseIsoInstant(std::string(trimmed) + "T00:00:00");
   } catch (const InputError&) {
-    throw InputError("'" + std::string(trimmed) + "' is not a date of the form YYYY-MM-DD (years 1 to 9999)");
+    throw InputError("'" + EchoedInput(trimmed) + "' is not a date of the form YYYY-MM-DD (years 1 to 9999)");
   }
   return DateOfWallMs(instant.wallMs);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "astro/time_scales.h"
@@ -38,7 +39,7 @@ TEST(EventFinder, FindsEveryCrossingOfKnownCurves) {
       // On the last sample: this day's, the next day starts above the level.
       {"crossing at the very end", [](double m) { return (m - 120) / 10; }, {120}, {}},
       {"crossing at the very start", [](double m) { return m / 10; }, {}, {}},
-      {"rise and set, then rise", [](double m) { return std::cos((m - 5) * M_PI / 50); }, {80}, {30}},
+      {"rise and set, then rise", [](double m) { return std::cos((m - 5) * std::numbers::pi / 50); }, {80}, {30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +96,7 @@ TEST(DailyEvents, DaysWithoutSunriseOrSunset) {
   // and the Sun's radius add about 2 x 0.833 / 15 hours / cos(52.5 deg).
   DayEvents day;
   ComputeDayEvents({52.52, 13.405}, {2024, 3, 20}, SkyZone{}, day);
-  EXPECT_NEAR(12 * 3600 + 2 * 0.833 / 15 * 3600 / std::cos(52.52 * M_PI / 180), day.dayLengthMs / 1000.0, 120);
+  EXPECT_NEAR(12 * 3600 + 2 * 0.833 / 15 * 3600 / std::cos(52.52 * std::numbers::pi / 180), day.dayLengthMs / 1000.0, 120);
 }
 
 // Berlin's rules: +1 h, +2 h from 2024-03-31 01:00 UTC to 2024-10-27 01:00 UTC.
@@ -151,7 +152,7 @@ TEST(DailyEvents, DaylightSavingDaysFollowTheZoneRule) {
 // radii there.
 TEST(Horizon, ParallaxMovesTheMoonDownByGeometry) {
   const double p = 57.0;  // arcminutes
-  const double pRad = p / 60 * M_PI / 180;
+  const double pRad = p / 60 * std::numbers::pi / 180;
   const double r = 1 / std::sin(pRad);
   struct Case {
     const char* name;
@@ -160,7 +161,7 @@ TEST(Horizon, ParallaxMovesTheMoonDownByGeometry) {
     double distanceRadii;
   };
   const Case cases[] = {
-      {"on the horizon", 0, -std::atan(std::sin(pRad)) * 180 / M_PI, std::sqrt(r * r + 1)},
+      {"on the horizon", 0, -std::atan(std::sin(pRad)) * 180 / std::numbers::pi, std::sqrt(r * r + 1)},
       {"at the zenith", 90, 90, r - 1},
       {"at the nadir", -90, -90, r + 1},
   };
