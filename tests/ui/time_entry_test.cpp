@@ -18,10 +18,17 @@ EditorTexts Texts(const char* y, const char* mo, const char* d, const char* h, c
 TEST(ReadField, DigitsWithinTheIntegerRange) {
   EXPECT_EQ(5, ReadField("05"));
   EXPECT_EQ(2147483647, ReadField("2147483647"));
+  for (const char* bad : {"", "2147483648", "99999999999", "12a", " 12", "1.5"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ReadField(bad).has_value());
+  }
+}
+
+// "+-5" read as -5: the '+' was dropped and the rest handed on as it was.
+TEST(ReadField, OneSignOnlyPlusMinusFiveIsRefused) {
   EXPECT_EQ(-5, ReadField("-5"));
   EXPECT_EQ(5, ReadField("+5"));
-  for (const char* bad : {"", "2147483648", "99999999999", "12a", " 12", "1.5", "+", "-", "++5", "+-5", "-+5",
-                          "--5"}) {
+  for (const char* bad : {"+", "-", "++5", "+-5", "-+5", "--5"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ReadField(bad).has_value());
   }
