@@ -11,16 +11,12 @@
 #include <string_view>
 #include <utility>
 
+#include "text/echo.h"  // Echo, for inputs named in messages
+
 namespace orbelia {
 
 inline constexpr int kStatusFailed = 1;        // a file or the output could not be written, an input did not read
 inline constexpr int kStatusBadArguments = 2;  // the command line does not read
-
-// An input as it may stand inside a message: in single quotes, cut to about
-// 80 characters (an ellipsis marks the cut), control characters and bytes
-// that are not UTF-8 escaped as \n, \t or \xHH, so that the message stays one
-// line however hostile the input.
-std::string Echo(std::string_view input);
 
 // "orbelia-cli: " + message + newline, written to `to` (stderr by default)
 // and flushed.
