@@ -61,15 +61,18 @@ IsoInstant ParseIsoInstant(std::string_view typed) {
   DateTimeFields f;
   bool shapeOk = r.digits(4, f.year) && r.accept('-') && r.digits(2, f.month) && r.accept('-') && r.digits(2, f.day);
   // The time of day may be left out (midnight), and so may its seconds.
+  bool seconds = false;
   if (shapeOk && (r.accept('T') || r.accept('t') || r.accept(' '))) {
-    shapeOk = r.digits(2, f.hour) && r.accept(':') && r.digits(2, f.minute) && (!r.accept(':') || r.digits(2, f.second));
+    shapeOk = r.digits(2, f.hour) && r.accept(':') && r.digits(2, f.minute);
+    seconds = shapeOk && r.accept(':');
+    shapeOk = shapeOk && (!seconds || r.digits(2, f.second));
   }
   if (!shapeOk) Fail(typed, std::string("is not an instant of the form ") + kInstantForm);
 
   // The fraction of the second, rounded to the millisecond (ties to even).
   std::int64_t fractionUnits = 0;
   std::int64_t fractionScale = 1;
-  if (r.accept('.') || r.accept(',')) {
+  if (seconds && (r.accept('.') || r.accept(','))) {
     int digitsRead = 0;
     while (r.peek() >= '0' && r.peek() <= '9') {
       if (digitsRead < 15) {

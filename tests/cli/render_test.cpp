@@ -201,6 +201,8 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --user nowhere" + out,
       "render --user '95 N,200 E,3'" + out,
       "render --mode zone" + out,
+      "render --at 2024-01-01 --at 2024-01-02" + out,  // one picture, one instant
+      "render --at 9999-12-31T23:30:00+14:00 --mode gmt" + out,
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
