@@ -202,7 +202,7 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --user '95 N,200 E,3'" + out,
       "render --mode zone" + out,
       "render --at 2024-01-01 --at 2024-01-02" + out,  // one picture, one instant
-      "render --at 9999-12-31T23:30:00+14:00 --mode gmt" + out,
+      "render --at 9999-12-31T23:30:00Z --zone 2" + out,  // past 9999 in that zone
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
