@@ -1,11 +1,14 @@
 #include "cli/ephemeris.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
+#include "astro/moon.h"
 #include "astro/terminator.h"
 #include "cli/json_text.h"
+#include "cli/report.h"
 #include "text/angle_text.h"
 #include "text/number_text.h"
 #include "time/convert_error.h"
@@ -53,6 +56,7 @@ void AppendEphemerisJson(std::string& out, const Observation& obs, bool withTerm
   AppendField(out, "dec_deg", static_cast<double>(obs.moonDecDeg));
   AppendField(out, "parallax_arcmin", static_cast<double>(obs.moonParallaxArcmin));
   AppendField(out, "distance_km", static_cast<double>(obs.moonDistanceKm));
+  AppendField(out, "geocentric_distance_km", static_cast<double>(MoonGeocentricDistanceKm(obs.moonParallaxArcmin)));
   AppendField(out, "lat_deg", static_cast<double>(obs.moonDecDeg));
   AppendField(out, "lon_deg", static_cast<double>(obs.moonLonDeg), false);
   out += "},";
@@ -114,6 +118,13 @@ void AppendEphemerisText(std::string& out, const Observation& obs, bool withTerm
 
 int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream& out, const Clock& clock,
                  const NumberFormat& nf) {
+  // A record that does not reach the output ends the run: the reader of a
+  // full disk or a closed pipe must not take a cut stream for a whole one.
+  const auto write = [&out](const std::string& text) {
+    errno = 0;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) throw OutputErrorOf(errno != 0 ? errno : EIO);
+  };
   Observation obs;
   std::string buffer;
   int status = 0;
@@ -147,7 +158,7 @@ int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream
       status = 1;
     }
     if (options.json || buffer.back() != '\n') buffer.push_back('\n');
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    write(buffer);
     first = false;
   };
 
@@ -166,9 +177,10 @@ int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream
     state.terminator = options.terminator;
     emit(state);
     if (options.json) buffer.push_back('\n');
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    write(buffer);
   }
-  out.flush();
+  errno = 0;
+  if (!out.flush()) throw OutputErrorOf(errno != 0 ? errno : EIO);
   return status;
 }
 

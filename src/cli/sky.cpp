@@ -1,9 +1,11 @@
 #include "cli/sky.h"
 
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
 #include "cli/json_text.h"
+#include "cli/report.h"
 #include "observe/observation.h"
 #include "sky/sky_text.h"
 #include "text/angle_text.h"
@@ -63,24 +65,6 @@ SkyDate FirstDate(const SkyOptions& options, const SkyZone& zone, const Clock& c
   return DateOfWallMs(utcMs + std::int64_t{zone.offsetAtUtc(utcMs)} * 60'000);
 }
 
-// A typed text as an error message shows it: control characters escaped,
-// cut after 80 characters.
-std::string EchoedInput(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < 80; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  if (text.size() > 80) out += "...";
-  return out;
-}
 
 }  // namespace
 
@@ -93,7 +77,7 @@ SkyDate ParseIsoDate(std::string_view text) {
     if (!shape) throw InputError("");
     instant = ParseIsoInstant(std::string(trimmed) + "T00:00:00");
   } catch (const InputError&) {
-    throw InputError("'" + EchoedInput(trimmed) + "' is not a date of the form YYYY-MM-DD (years 1 to 9999)");
+    throw InputError(Echo(trimmed) + " is not a date of the form YYYY-MM-DD (years 1 to 9999)");
   }
   return DateOfWallMs(instant.wallMs);
 }
@@ -206,10 +190,12 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
       AppendSkyRows(buffer, rows, "  ");
     }
     if (options.json) buffer.push_back('\n');
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (!out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
+      throw OutputErrorOf(errno != 0 ? errno : EIO);
+    }
     buffer.clear();
   }
-  out.flush();
+  if (!out.flush()) throw OutputErrorOf(errno != 0 ? errno : EIO);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main_form.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
@@ -44,6 +45,14 @@ void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Restoring from the task bar is no new show.
   if (!event->spontaneous()) handle([this] { FormShow(); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MonthEdit && event->type() == QEvent::ContextMenu) {
+    MonthPopup->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // ---- creation, showing, destruction ----
@@ -158,8 +167,16 @@ void TMainForm::EditExit(QObject*) {
   RefreshDisplay();
 }
 
-void TMainForm::IncLabelMouseDown(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift) {
+bool TMainForm::focusSunGroup() {
+  const int failedBefore = failedHandlers_;
   SunGroup->setFocus();
+  return failedHandlers_ == failedBefore;
+}
+
+void TMainForm::IncLabelMouseDown(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift) {
+  // An editor whose entry was just refused keeps what the user typed; a step
+  // on top would overwrite it unseen.
+  if (!focusSunGroup()) return;
   state_.Valid_Date = false;
   const int direction = StepDirection(buttons.testFlag(Qt::RightButton), shift.testFlag(Qt::AltModifier),
                                       shift.testFlag(Qt::ControlModifier));
@@ -212,6 +229,8 @@ void TMainForm::FastTimerTimer() {
     next = checkedInstant(ShiftMs(state_.Cur_Time, advanceMs));
   } catch (const ConvertError&) {
     // The edge of the calendar ends the run: one message, not one a tick.
+    // The editors still show the last instant whole, so the entry stays valid.
+    state_.Valid_Date = true;
     stopAnimation();
     throw;
   }
@@ -333,9 +352,10 @@ void TMainForm::connectHandlers() {
       handle([=, this] { IncLabelMouseDown(label, buttons, shift); });
     });
   }
-  MonthEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(MonthEdit, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { MonthPopup->popup(MonthEdit->mapToGlobal(at)); });
+  // The month menu opens through a filter: the editor is disabled while time
+  // runs, and a disabled widget handles no context menu of its own.
+  MonthEdit->setContextMenuPolicy(Qt::PreventContextMenu);
+  MonthEdit->installEventFilter(this);
   connect(MonthPopup, &QMenu::aboutToShow, this, [this] { handle([this] { MonthPopupPopup(); }); });
   for (QAction* item : MonthItems) {
     connect(item, &QAction::triggered, this, [this, item] { handle([this, item] { MonthClick(item); }); });

@@ -156,6 +156,7 @@ class TMainForm final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
@@ -164,13 +165,22 @@ class TMainForm final : public QWidget {
   void connectPanelHandlers();
   void panelFormCreate();
   void panelFormShow();
-  // Runs a handler inside the guard.
+  // Runs a handler inside the guard. A failed entry (a day the month lacks,
+  // a refused step) leaves the entry incomplete: Valid_Date stays as the
+  // handler left it, false, until the next successful entry.
   template <typename Handler>
   void handle(Handler&& handler) {
     ++handlerDepth_;
-    RunGuarded(effects_, state_, std::forward<Handler>(handler));
+    const bool finished = RunGuarded(effects_, state_, std::forward<Handler>(handler),
+                                     [](State& restored, const State& failed) {
+                                       restored.Valid_Date = failed.Valid_Date;
+                                     });
+    if (!finished) ++failedHandlers_;
     --handlerDepth_;
   }
+  // Moves the focus to SunGroup, which validates an editor being typed into.
+  // False when that validation failed (its error box has been shown).
+  bool focusSunGroup();
 
   TimeMode timeMode() const;
   ObservationState observationStateAt(TDateTime wallTime) const;
@@ -193,6 +203,7 @@ class TMainForm final : public QWidget {
   MapScene scene_;
 
   int handlerDepth_ = 0;
+  int failedHandlers_ = 0;  // handlers that ended in an error box, ever
   bool writingEditors_ = false;
   int paintCount_ = 0;
 };

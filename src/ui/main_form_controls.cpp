@@ -89,7 +89,7 @@ void TMainForm::createControls() {
   setFont(WindowFont());
   if (const QScreen* screen = this->screen()) {
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+    move(CentredTopLeft(area, QSize(kClientWidth, kClientHeight)));
   }
 
   // Date and time editors with their step labels, three to a row.

@@ -1,6 +1,10 @@
 #include "cli/render.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +99,39 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   EXPECT_EQ(QStringList({"map.png", "sub"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
+// A disk that fills up half way through: the file-size limit cuts the
+// write short the same way (the rest then fails with EFBIG instead of
+// ENOSPC). The message must give the system's reason, not "Unknown error".
+TEST(AtomicFile, FullDiskIsReportedWithTheSystemsReason) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("map.jpg");
+  WriteFileAtomically(path, QByteArray("old picture"));
+
+  struct rlimit saved {};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  std::string message;
+  try {
+    WriteFileAtomically(path, QByteArray(100000, 'x'));
+  } catch (const FileError& e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_NE(std::string::npos, message.find(path.toStdString())) << message;
+  EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
+  EXPECT_EQ(std::string::npos, message.find("Unknown error")) << message;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray("old picture"), file.readAll());
+  EXPECT_EQ(QStringList({"map.jpg"}), QDir(dir.path()).entryList(QDir::Files));
+}
+
 class RenderCommand : public ::testing::Test {
  protected:
   QTemporaryDir dir_;
@@ -164,6 +201,8 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --user nowhere" + out,
       "render --user '95 N,200 E,3'" + out,
       "render --mode zone" + out,
+      "render --at 2024-01-01 --at 2024-01-02" + out,  // one picture, one instant
+      "render --at 9999-12-31T23:30:00Z --zone 2" + out,  // past 9999 in that zone
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);

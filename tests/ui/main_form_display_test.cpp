@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "render/image_codecs.h"
 #include "ui/form_fixture.h"
+#include "ui/window_style.h"
 
 namespace orbelia {
 namespace {
@@ -36,6 +38,33 @@ class DisplayTest : public FormTest {
 };
 
 // Places and hints as the window's design gives them.
+// QRect::center rounds the centre down, which put the window one pixel up
+// and to the left of the centre.
+TEST(WindowPlace, CentredToThePixel) {
+  struct Case {
+    const char* name;
+    QRect area;
+    QSize size;
+    QPoint topLeft;
+  };
+  const Case cases[] = {
+      {"full HD", {0, 0, 1920, 1080}, {1000, 620}, {460, 230}},
+      {"an odd pixel goes right and down", {0, 0, 1921, 1081}, {1000, 620}, {460, 230}},
+      {"a second screen with a panel", {1920, 32, 1280, 992}, {400, 170}, {2360, 443}},
+      {"a screen smaller than the window", {0, 0, 800, 600}, {1000, 620}, {-100, -10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.topLeft, CentredTopLeft(c.area, c.size));
+  }
+}
+
+TEST_F(DisplayTest, TheWindowStandsInTheMiddleOfItsScreen) {
+  open(At(2024, 6, 1));
+  const QRect area = form->screen()->availableGeometry();
+  EXPECT_EQ(QPoint(area.x() + (area.width() - 1000) / 2, area.y() + (area.height() - 620) / 2), form->pos());
+}
+
 TEST_F(DisplayTest, TheControlsStandInTheirPlaces) {
   open(At(2024, 6, 1, 12));
   EXPECT_EQ("Orbelia", form->windowTitle().toStdString());
