@@ -269,6 +269,7 @@ void TMainForm::RefreshDisplay() {
   scene_.terminator = TerminatorBt->isChecked();
   scene_.userPosition = Tag(DisplayUserCoordBt) == 1;
   scene_.userPos = state_.UserPos;
+  scene_.night = NightStyleOf(nightChecks());
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
 }
@@ -282,6 +283,24 @@ void TMainForm::PaintBoxPaint(QPainter& canvas) {
 
 void TMainForm::SaveMapBtClick() {
   SaveMapPicture(effects_, maps_.RendBmp, Readouts[GmtLabel]->text().toStdString());
+}
+
+NightChecks TMainForm::nightChecks() const { return {NightShadingBt->isChecked(), CityLightsBt->isChecked()}; }
+
+void TMainForm::setNightChecks(NightChecks checks) {
+  NightShadingBt->setChecked(checks.shading);
+  CityLightsBt->setChecked(checks.lights);
+}
+
+// The menu has already toggled the item the user chose; the other follows.
+void TMainForm::NightShadingBtClick() {
+  setNightChecks(WithShading(nightChecks(), NightShadingBt->isChecked()));
+  RefreshDisplay();
+}
+
+void TMainForm::CityLightsBtClick() {
+  setNightChecks(WithLights(nightChecks(), CityLightsBt->isChecked()));
+  RefreshDisplay();
 }
 
 // ---- wiring ----
@@ -334,6 +353,8 @@ void TMainForm::connectHandlers() {
   connect(PaintBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MapPopup->popup(PaintBox->mapToGlobal(at)); });
   connect(SaveMapBt, &QAction::triggered, this, [this] { handle([this] { SaveMapBtClick(); }); });
+  connect(NightShadingBt, &QAction::triggered, this, [this] { handle([this] { NightShadingBtClick(); }); });
+  connect(CityLightsBt, &QAction::triggered, this, [this] { handle([this] { CityLightsBtClick(); }); });
   connectPanelHandlers();
 }
 

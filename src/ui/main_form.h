@@ -16,6 +16,7 @@
 #include "ui/animation.h"
 #include "ui/controls.h"
 #include "ui/handler_guard.h"
+#include "ui/night_checks.h"
 #include "ui/time_entry.h"
 #include "ui/xp_menu.h"
 
@@ -80,6 +81,8 @@ class TMainForm final : public QWidget {
   void DegreeFormatBtClick();
   void PaintBoxPaint(QPainter& canvas);
   void SaveMapBtClick();
+  void NightShadingBtClick();
+  void CityLightsBtClick();
   void FormCreate();
   void FormShow();
   void FormDestroy();
@@ -137,6 +140,8 @@ class TMainForm final : public QWidget {
   MapPaintBox* PaintBox = nullptr;
   QMenu* MapPopup = nullptr;
   QAction* SaveMapBt = nullptr;
+  QAction* NightShadingBt = nullptr;  // checkable
+  QAction* CityLightsBt = nullptr;    // checkable
   TXPMenu XPMenu1;
 
   // The products panel over the map.
@@ -173,6 +178,8 @@ class TMainForm final : public QWidget {
   void writeEditors(const EditorTexts& texts);
   void setEditorsEnabled(bool enabled);
   void stopAnimation();
+  NightChecks nightChecks() const;
+  void setNightChecks(NightChecks checks);
 
   SideEffects& effects_;
   const NumberFormat nf_;

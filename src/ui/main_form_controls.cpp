@@ -297,6 +297,12 @@ void TMainForm::createControls() {
   XPMenu1.attach(MapPopup);
   SaveMapBt = MapPopup->addAction(ButtonIcon(Picture::SaveToFile), QStringLiteral("Save to file..."));
   SaveMapBt->setObjectName(QStringLiteral("SaveMapBt"));
+  MapPopup->addSeparator();
+  NightShadingBt = MapPopup->addAction(QStringLiteral("Night Shading"));
+  NightShadingBt->setObjectName(QStringLiteral("NightShadingBt"));
+  CityLightsBt = MapPopup->addAction(QStringLiteral("City Lights"));
+  CityLightsBt->setObjectName(QStringLiteral("CityLightsBt"));
+  for (QAction* check : {NightShadingBt, CityLightsBt}) check->setCheckable(true);
 
   createProductsPanel();  // over the map
 
