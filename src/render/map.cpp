@@ -256,6 +256,19 @@ class Layers {
     const QImage* lights = scene_.night == NightStyle::Lights ? cache_.lights(maps_.RendBmp.size()) : nullptr;
     cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
                            lights);
+    // The text row's dark letters need a light ground: under them the night
+    // is no darker than civil twilight.
+    const int rows = std::min(h_, kTextRowY + th_ + 2);
+    for (int y = 0; y < rows; ++y) {
+      const auto* base = reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y));
+      auto* out = reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y));
+      for (int x = 0; x < w_; ++x) {
+        const QRgb floor = ShadePixel(base[x], NightBand::Civil);
+        const QRgb p = out[x];
+        out[x] = qRgb(std::max(qRed(p), qRed(floor)), std::max(qGreen(p), qGreen(floor)),
+                      std::max(qBlue(p), qBlue(floor)));
+      }
+    }
   }
 
   void degreeLines() {

@@ -11,14 +11,14 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 // The darkening of each band, as factors on the sRGB channels (red, green,
 // blue). Each step is darker than the last and a little bluer, as a moonlit
-// landscape looks; at night the land keeps about 45 % of its brightness so
-// that coastlines stay easy to see.
+// landscape looks; at night the land keeps over a quarter of its brightness
+// (in sRGB), so that coastlines stay easy to see.
 constexpr std::array<std::array<double, 3>, kNightBandCount> kBandFactors = {{
     {1.00, 1.00, 1.00},  // day
-    {0.80, 0.81, 0.85},  // civil twilight
-    {0.65, 0.67, 0.74},  // nautical twilight
-    {0.54, 0.56, 0.65},  // astronomical twilight
-    {0.44, 0.46, 0.57},  // night
+    {0.70, 0.71, 0.75},  // civil twilight
+    {0.52, 0.54, 0.60},  // nautical twilight
+    {0.39, 0.41, 0.48},  // astronomical twilight
+    {0.28, 0.30, 0.37},  // night
 }};
 
 // Upper edge of each band after the first, degrees of the Sun's altitude.
@@ -26,7 +26,7 @@ constexpr std::array<double, kNightBandCount - 1> kBandEdgeDeg = {0.0, -6.0, -12
 
 // City lights at full weight, relative to the picture's own levels in
 // linear light: the source is dim, as a night photograph from orbit is.
-constexpr double kLightsGain = 1.6;
+constexpr double kLightsGain = 2.5;
 
 constexpr int kSteps = 2048;
 

@@ -153,8 +153,12 @@ TEST_F(DisplayTest, NightChecksFollowEachOther) {
     const QImage& now = form->maps().RendBmp;
     EXPECT_EQ(s.look == Plain, 0 == differences(plain, now));
     if (s.look == Shaded && shaded.isNull()) shaded = now.copy();
-    if (s.look == Lit) EXPECT_GT(differences(shaded.isNull() ? plain : shaded, now), 0);
-    if (s.look == Shaded) EXPECT_EQ(0, differences(shaded, now));
+    if (s.look == Lit) {
+      EXPECT_GT(differences(shaded.isNull() ? plain : shaded, now), 0);
+    }
+    if (s.look == Shaded) {
+      EXPECT_EQ(0, differences(shaded, now));
+    }
   }
 
   // A new window starts with both off again.
