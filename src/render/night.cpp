@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orbelia {
 namespace {
 
@@ -65,6 +69,29 @@ inline QRgb darken(QRgb p, const NightLayer::Step& s) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
+// The same darkening over a run of pixels, four at a time where SSE2 is
+// there (every x86-64): each byte widened to 16 bits, multiplied by its
+// channel's factor (alpha by 256, so it stays 255), rounded and narrowed.
+void darkenRun(QRgb* p, int n, const NightLayer::Step& s) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i factors = _mm_setr_epi16(static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r),
+                                         256, static_cast<short>(s.b), static_cast<short>(s.g),
+                                         static_cast<short>(s.r), 256);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i lo = _mm_unpacklo_epi8(v, zero);
+    __m128i hi = _mm_unpackhi_epi8(v, zero);
+    lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, factors), half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, factors), half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) p[i] = darken(p[i], s);
+}
+
 // sRGB to linear light and back, in 16 bits. The way back is indexed by
 // the linear value over 8: its bins are narrower than the gap between any
 // two neighbouring sRGB levels, so a level goes back to itself.
@@ -84,14 +111,14 @@ struct LinearLight {
       toSrgb[j] = static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
     }
   }
-  std::uint32_t add(std::uint32_t shaded, std::uint32_t light, std::uint32_t weight) const {
-    const std::uint32_t sum = toLinear[shaded] + ((toLinear[light] * weight) >> 8);
+  std::uint32_t add(std::uint32_t shaded, std::uint32_t lightLinear, std::uint32_t weight) const {
+    const std::uint32_t sum = toLinear[shaded] + ((lightLinear * weight) >> 8);
     return toSrgb[std::min<std::uint32_t>(sum, 65535u) >> kBackShift];
   }
-  // The light pixel l, weighted out of 256 (times the gain), over the shaded pixel p.
-  QRgb lit(QRgb p, QRgb l, std::uint32_t weight) const {
-    return 0xFF000000u | (add((p >> 16) & 0xFFu, (l >> 16) & 0xFFu, weight) << 16) |
-           (add((p >> 8) & 0xFFu, (l >> 8) & 0xFFu, weight) << 8) | add(p & 0xFFu, l & 0xFFu, weight);
+  // The light, weighted out of 256 (times the gain), over the shaded pixel p.
+  QRgb lit(QRgb p, const NightLayer::LitPixel& l, std::uint32_t weight) const {
+    return 0xFF000000u | (add((p >> 16) & 0xFFu, l.r, weight) << 16) | (add((p >> 8) & 0xFFu, l.g, weight) << 8) |
+           add(p & 0xFFu, l.b, weight);
   }
 };
 
@@ -120,12 +147,12 @@ void forColumns(int a, int b, int width, F&& f) {
   if (b > width) f(0, b - width);
 }
 
-// The first k in [0, n) where value(k) < threshold, for a value that does
-// not grow with k.
+// The first k in (good, bad] where value(k) < threshold, for a value that
+// does not grow with k, below threshold at bad (or bad the end).
 template <typename V>
-int firstBelow(int n, float threshold, V&& value) {
-  int lo = 0;
-  int hi = n;
+int halve(int good, int bad, float threshold, V&& value) {
+  int lo = good + 1;
+  int hi = bad;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     if (value(mid) < threshold) {
@@ -135,6 +162,30 @@ int firstBelow(int n, float threshold, V&& value) {
     }
   }
   return lo;
+}
+
+// The first k in [from, n) where value(k) < threshold, knowing that it lies
+// near guess (as on the row above): doubling steps from there, forwards or
+// backwards, then halving.
+template <typename V>
+int firstBelowNear(int from, int n, int guess, float threshold, V&& value) {
+  const int g = std::clamp(guess, from, n);
+  if (g < n && !(value(g) < threshold)) {
+    int good = g;  // value(good) >= threshold
+    for (int step = 1;; step *= 2) {
+      const int probe = good + step;
+      if (probe >= n) return halve(good, n, threshold, value);
+      if (value(probe) < threshold) return halve(good, probe, threshold, value);
+      good = probe;
+    }
+  }
+  int bad = g;  // value(bad) < threshold, or bad == n
+  for (int step = 1;; step *= 2) {
+    const int probe = bad - step;
+    if (probe < from) return halve(from - 1, bad, threshold, value);
+    if (!(value(probe) < threshold)) return halve(probe, bad, threshold, value);
+    bad = probe;
+  }
 }
 
 }  // namespace
@@ -178,6 +229,34 @@ void NightLayer::prepare(int width, int height) {
     steps_[static_cast<std::size_t>(i)] = stepAt(std::asin(s) / kDegToRad, blendDeg);
   }
   steps_[kSteps] = steps_[kSteps - 1];
+  // Each edge, then the end of its blend.
+  for (std::size_t k = 0; k < kBandEdgeDeg.size(); ++k) {
+    thresholds_[2 * k] = static_cast<float>(std::sin(kBandEdgeDeg[k] * kDegToRad));
+    thresholds_[2 * k + 1] = static_cast<float>(std::sin((kBandEdgeDeg[k] - blendDeg) * kDegToRad));
+  }
+  thresholds_.back() = lowSin_;
+  for (int k = 0; k < kNightBandCount; ++k) bandSteps_[static_cast<std::size_t>(k)] = bandStep(k);
+}
+
+void NightLayer::indexLights(const QImage& lights) {
+  if (lights.cacheKey() == lightsKey_ && lights.size() == lightsSize_) return;
+  lightsKey_ = lights.cacheKey();
+  lightsSize_ = lights.size();
+  litRowStart_.assign(static_cast<std::size_t>(lights.height()) + 1, 0);
+  litPixels_.clear();
+  const LinearLight& linear = linearLight();
+  for (int y = 0; y < lights.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(lights.constScanLine(y));
+    for (int x = 0; x < lights.width(); ++x) {
+      // The faintest level is mostly the source's compression noise round
+      // the cities; leaving it out spares a quarter of the work.
+      if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 1) continue;
+      litPixels_.push_back({x, linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
+                            linear.toLinear[static_cast<std::size_t>(qGreen(row[x]))],
+                            linear.toLinear[static_cast<std::size_t>(qBlue(row[x]))]});
+    }
+    litRowStart_[static_cast<std::size_t>(y) + 1] = static_cast<int>(litPixels_.size());
+  }
 }
 
 void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights) {
@@ -190,6 +269,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     lights = nullptr;
   }
   prepare(width, height);
+  if (lights != nullptr) indexLights(*lights);
 
   const double sinD = std::sin(sunDecDeg * kDegToRad);
   const double cosD = std::cos(sunDecDeg * kDegToRad);
@@ -208,71 +288,99 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   // From the column under the Sun, cos(lon - sunLon) falls both ways until
   // the opposite meridian: eastwards over columns xs ... xs + width / 2,
   // westwards over xs - 1 ... xs + width / 2 + 1 (round the picture). So on
-  // each row, each way, the day, the twilight and the night are three runs.
+  // each row, each way, the day, each band and each blend are one run, found
+  // by searching for the thresholds of sin h; a band's run is darkened by
+  // its fixed factors, a blend's pixel by pixel from the table.
   const int xs = static_cast<int>(std::lround((sunLon + 180.0) * width / 360.0)) % width;
   const int eastLength = width / 2 + 1;
   const int westLength = width - eastLength;
 
-  const Step night = bandStep(kNightBandCount - 1);
-  const std::uint32_t nightLight = lightWeight(stepAt(-90.0, 1.0));
   const LinearLight& linear = linearLight();
   const float low = lowSin_;
   const float scale = stepScale_;
   const Step* steps = steps_.data();
   const float* colC = colC_.data();
+  const Step night = bandStep(kNightBandCount - 1);
+  const std::uint32_t nightLight = lightWeight(stepAt(-90.0, 1.0));
+
+  // Where each threshold fell on the row above, each way: the next row's
+  // are close by.
+  std::array<std::array<int, kThresholds + 1>, 2> previous{};
 
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    const QRgb* lightRow = lights != nullptr ? reinterpret_cast<const QRgb*>(lights->constScanLine(y)) : nullptr;
     const float a = rowA_[static_cast<std::size_t>(y)];
     const float b = rowB_[static_cast<std::size_t>(y)];
+    const LitPixel* litBegin = lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
+    const LitPixel* litEnd =
+        lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
 
-    const auto darkNight = [&](int x0, int x1) {
-      for (int x = x0; x < x1; ++x) row[x] = darken(row[x], night);
-      if (lightRow == nullptr) return;
+    const auto stepOf = [&](int x) -> const Step& {
+      const float s = a + b * colC[x];
+      return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
+    };
+    const auto nightRun = [&](int x0, int x1) { darkenRun(row + x0, x1 - x0, night); };
+    const auto bandRun = [&](const Step& band) {
+      return [&, band](int x0, int x1) { darkenRun(row + x0, x1 - x0, band); };
+    };
+    const auto blendRun = [&](int x0, int x1) {
       for (int x = x0; x < x1; ++x) {
-        const QRgb l = lightRow[x] & 0xFFFFFFu;
-        if (l != 0) row[x] = linear.lit(row[x], l, nightLight);
+        if (a + b * colC[x] < 0.0f) row[x] = darken(row[x], stepOf(x));  // not by day, however close
       }
     };
-    const auto twilight = [&](int x0, int x1) {
-      for (int x = x0; x < x1; ++x) {
-        const float s = a + b * colC[x];
+    // Then the row's lights, each weighed by the Sun's altitude at its pixel.
+    const auto addLights = [&] {
+      for (const LitPixel* l = litBegin; l != litEnd; ++l) {
+        const float s = a + b * colC[l->x];
         if (s >= 0.0f) continue;
-        const int i = std::clamp(static_cast<int>((s - low) * scale), 0, kSteps);
-        const Step& st = steps[i];
-        QRgb p = darken(row[x], st);
-        if (lightRow != nullptr && st.light != 0) {
-          const QRgb l = lightRow[x] & 0xFFFFFFu;
-          if (l != 0) p = linear.lit(p, l, lightWeight(st));
-        }
-        row[x] = p;
+        const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
+        if (w != 0) row[l->x] = linear.lit(row[l->x], *l, w);
       }
     };
 
     if (a - b >= 0.0f) continue;  // the whole row by day
     if (a + b < low) {            // the whole row in the night
-      darkNight(0, width);
+      nightRun(0, width);
+      addLights();
       continue;
     }
-    const auto east = [&](int k) { return a + b * colC[(xs + k) % width]; };
-    const auto west = [&](int k) { return a + b * colC[(xs - 1 - k + width) % width]; };
+    const auto east = [&](int k) {
+      const int x = xs + k;
+      return a + b * colC[x < width ? x : x - width];
+    };
+    const auto west = [&](int k) {
+      const int x = xs - 1 - k;
+      return a + b * colC[x >= 0 ? x : x + width];
+    };
     for (const bool eastwards : {true, false}) {
       const int n = eastwards ? eastLength : westLength;
-      const int dusk = eastwards ? firstBelow(n, 0.0f, east) : firstBelow(n, 0.0f, west);
-      const int dark = eastwards ? firstBelow(n, low, east) : firstBelow(n, low, west);
-      const int k1 = std::max(dusk, dark);
+      // bounds[j + 1]: where sin h first falls below thresholds_[j].
+      std::array<int, kThresholds + 1>& bounds = previous[eastwards ? 0 : 1];
+      for (std::size_t j = 0; j < kThresholds; ++j) {
+        const float t = thresholds_[j];
+        bounds[j + 1] = eastwards ? firstBelowNear(bounds[j], n, bounds[j + 1], t, east)
+                                  : firstBelowNear(bounds[j], n, bounds[j + 1], t, west);
+      }
       // Runs [k0, k1) of this way as columns.
-      const auto columns = [&](int k0, int kEnd, auto&& f) {
+      const auto columns = [&](int k0, int k1, auto&& f) {
         if (eastwards) {
-          forColumns(xs + k0, xs + kEnd, width, f);
+          forColumns(xs + k0, xs + k1, width, f);
         } else {
-          forColumns(xs - kEnd, xs - k0, width, f);
+          forColumns(xs - k1, xs - k0, width, f);
         }
       };
-      columns(dusk, k1, twilight);
-      columns(k1, n, darkNight);
+      for (int band = 1; band < kNightBandCount; ++band) {
+        const auto j = static_cast<std::size_t>(2 * band - 1);
+        columns(bounds[j], bounds[j + 1], blendRun);
+        const int end = band + 1 < kNightBandCount ? bounds[j + 2] : n;
+        if (band + 1 < kNightBandCount) {
+          columns(bounds[j + 1], end, bandRun(bandSteps_[static_cast<std::size_t>(band)]));
+        } else {
+          columns(bounds[j + 1], end, nightRun);
+        }
+      }
     }
+    addLights();
   }
 }
 

@@ -62,6 +62,14 @@ class NightLayer {
     std::uint16_t b = 256;
     std::uint16_t light = 0;
   };
+  // A pixel of the city lights that shows: its column and its
+  // channels in linear light, out of 65535.
+  struct LitPixel {
+    int x = 0;
+    std::uint16_t r = 0;
+    std::uint16_t g = 0;
+    std::uint16_t b = 0;
+  };
 
  private:
   void prepare(int width, int height);
@@ -77,6 +85,20 @@ class NightLayer {
   std::vector<Step> steps_;
   float lowSin_ = 0;
   float stepScale_ = 0;  // steps per unit of sin h
+  // Per height: sin h at each band's upper edge and at the end of its blend
+  // into the next, falling.
+  static constexpr int kThresholds = 2 * (kNightBandCount - 1);
+  std::array<float, kThresholds> thresholds_{};
+  // The bands' fixed factors, day to night.
+  std::array<Step, kNightBandCount> bandSteps_{};
+
+  // Per lights picture: its pixels brighter than 1 in 255, row after row,
+  // so that lights cost in proportion to how many there are.
+  void indexLights(const QImage& lights);
+  qint64 lightsKey_ = 0;
+  QSize lightsSize_;
+  std::vector<int> litRowStart_;
+  std::vector<LitPixel> litPixels_;
 };
 
 }  // namespace orbelia
