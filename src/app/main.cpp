@@ -1,9 +1,12 @@
 // The window program. Besides the optional first argument that the window
-// reads itself, three options for scripts:
+// reads itself, four options for scripts:
 //   --screenshot FILE            write a PNG of the window after its first picture, then quit
 //   --screenshot-about FILE      write a PNG of the About window over it, then quit
+//   --screenshot-map-menu FILE   check City Lights, open the map's menu, write a PNG of both, then quit
 //   --quit-after-first-picture   print "first picture" once the window shows it, then quit
 #include <QApplication>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
@@ -25,6 +28,7 @@ namespace {
 struct Options {
   QString screenshot;
   QString aboutScreenshot;
+  QString mapMenuScreenshot;
   bool quitAfterFirstPicture = false;
   QStringList windowArguments;  // everything else, for the window
 };
@@ -37,6 +41,8 @@ Options ParseOptions(const QStringList& arguments) {
       options.screenshot = arguments[++i];
     } else if (a == QLatin1String("--screenshot-about") && i + 1 < arguments.size()) {
       options.aboutScreenshot = arguments[++i];
+    } else if (a == QLatin1String("--screenshot-map-menu") && i + 1 < arguments.size()) {
+      options.mapMenuScreenshot = arguments[++i];
     } else if (a == QLatin1String("--quit-after-first-picture")) {
       options.quitAfterFirstPicture = true;
     } else {
@@ -93,6 +99,27 @@ int main(int argc, char** argv) {
         poll->stop();
         const bool saved = about->grab().save(options.aboutScreenshot, "PNG");
         if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.aboutScreenshot));
+        QCoreApplication::exit(saved ? 0 : 1);
+      });
+      poll->start(50);
+    });
+  } else if (!options.mapMenuScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.CityLightsBt->trigger();
+      form.MapPopup->popup(form.PaintBox->mapToGlobal(QPoint(560, 170)));
+      auto* poll = new QTimer(&form);
+      QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, &options] {
+        const QWindow* window = form.MapPopup->windowHandle();
+        if (window == nullptr || !window->isExposed()) return;
+        poll->stop();
+        // The menu is a window of its own: painted over the window's picture
+        // where it stands.
+        QPixmap shot = form.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(form.mapFromGlobal(form.MapPopup->pos()), form.MapPopup->grab());
+        painter.end();
+        const bool saved = shot.save(options.mapMenuScreenshot, "PNG");
+        if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.mapMenuScreenshot));
         QCoreApplication::exit(saved ? 0 : 1);
       });
       poll->start(50);
