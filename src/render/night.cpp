@@ -41,8 +41,9 @@ NightLayer::Step bandStep(int band) {
   return {fixed256(f[0]), fixed256(f[1]), fixed256(f[2]), 0};
 }
 
-// The darkening at altitude hDeg: each band's factors from its upper edge
-// down to blendDeg above its lower edge's, then a straight blend into the next.
+// The darkening at altitude hDeg: just below each edge a straight blend,
+// blendDeg deep, from the band above into the band below, then the band
+// below's own factors.
 NightLayer::Step stepAt(double hDeg, double blendDeg) {
   NightLayer::Step s = bandStep(0);
   for (int k = 0; k < kNightBandCount - 1; ++k) {
