@@ -4,8 +4,9 @@
 
 #include <QGuiApplication>
 
+#include <time.h>
+
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <new>
@@ -101,7 +102,15 @@ void BM_CopyFrame(benchmark::State& state) {
 BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The night layer alone on the 1000 x 500 map, the Sun moving an hour a
-// frame; the base is restored between frames outside the timing.
+// frame; the base is restored between frames outside the timing. Timed by
+// the thread's CPU clock, like the other figures here, so that a machine
+// shared with other work does not inflate it.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_NightPass(benchmark::State& state) {
   const auto style = static_cast<NightStyle>(state.range(0));
   MapBitmaps maps = BuildMapBitmaps(QString(), QString());
@@ -114,12 +123,12 @@ void BM_NightPass(benchmark::State& state) {
     std::memcpy(maps.RendBmp.bits(), maps.BaseBmp.constBits(), static_cast<std::size_t>(maps.BaseBmp.sizeInBytes()));
     const Observation& o = frames[i++ % frames.size()];
     const long before = gAllocations.load(std::memory_order_relaxed);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     layer.draw(maps.RendBmp, style, static_cast<double>(o.sunDecDeg), static_cast<double>(o.sunLonDeg), &lights);
-    const auto end = std::chrono::steady_clock::now();
+    const double end = ThreadCpuSeconds();
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     benchmark::DoNotOptimize(maps.RendBmp.constBits());
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.SetIterationTime(end - start);
   }
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
   state.SetLabel(style == NightStyle::Lights ? "city lights" : "shade");

@@ -36,9 +36,16 @@ constexpr int kSteps = 2048;
 
 std::uint16_t fixed256(double f) { return static_cast<std::uint16_t>(std::lround(std::clamp(f, 0.0, 1.0) * 256.0)); }
 
-NightLayer::Step bandStep(int band) {
-  const auto& f = kBandFactors[static_cast<std::size_t>(band)];
-  return {fixed256(f[0]), fixed256(f[1]), fixed256(f[2]), 0};
+// The bands' factors out of 256, worked out once.
+const NightLayer::Step& bandStep(int band) {
+  static const std::array<NightLayer::Step, kNightBandCount> steps = [] {
+    std::array<NightLayer::Step, kNightBandCount> out{};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      out[k] = {fixed256(kBandFactors[k][0]), fixed256(kBandFactors[k][1]), fixed256(kBandFactors[k][2]), 0};
+    }
+    return out;
+  }();
+  return steps[static_cast<std::size_t>(band)];
 }
 
 // The darkening at altitude hDeg: just below each edge a straight blend,
