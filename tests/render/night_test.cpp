@@ -162,27 +162,45 @@ TEST(NightLayer, PlacesTakeTheBandOfTheirAltitude) {
   }
 }
 
-// Across a band's edge the shade passes through values between the two
-// bands within about a pixel, so that the edge is smooth and not a staircase.
-TEST(NightLayer, BandEdgesBlendOverAboutOnePixel) {
+// Across each band's edge the shade blends into the next band's over one
+// pixel's worth of altitude (180 / height degrees) below the edge: pixels
+// whose centre lies there get a value between the two bands', all others
+// their band's own.
+TEST(NightLayer, BandEdgesBlendOverOnePixelOfAltitude) {
   const SubSolar sun{10.0, 30.0};
-  QImage picture = Uniform(1000, 500, kWhite);
+  constexpr int kW = 1000;
+  constexpr int kH = 500;
+  const double blendDeg = 180.0 / kH;
+  QImage picture = Uniform(kW, kH, kWhite);
   NightLayer layer;
   layer.draw(picture, NightStyle::Shade, sun.decDeg, sun.lonDeg);
-  const int row = 200;  // latitude 18
-  int between = 0;
-  int previous = 256;
-  for (int x = 500; x < 1000; ++x) {
-    const int g = qGreen(picture.pixel(x, row));
-    EXPECT_LE(g, previous) << "column " << x;  // darker and darker eastwards into the night
-    previous = g;
-    bool atALevel = false;
-    for (int b = 0; b < kNightBandCount; ++b) atALevel |= g == qGreen(ShadePixel(kWhite, static_cast<NightBand>(b)));
-    if (!atALevel) ++between;
+  const auto green = [](NightBand band) { return qGreen(ShadePixel(kWhite, band)); };
+  int blended = 0;
+  for (const int y : {60, 200, 250, 420}) {
+    for (int x = 0; x < kW; ++x) {
+      SCOPED_TRACE("(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+      const double h = AltitudeDeg(LatOf(y, kH), LonOf(x, kW), sun);
+      const int g = qGreen(picture.pixel(x, y));
+      const NightBand band = BandOf(h);
+      const double edges[] = {0.0, -6.0, -12.0, -18.0};
+      bool inBlend = false;
+      bool nearBlendEnd = false;
+      for (int k = 0; k < 4; ++k) {
+        const double depth = edges[k] - h;  // how far below the edge
+        if (depth > 0.02 && depth < blendDeg - 0.02) {
+          inBlend = true;
+          EXPECT_LT(g, green(static_cast<NightBand>(k)));
+          EXPECT_GT(g, green(static_cast<NightBand>(k + 1)));
+        }
+        nearBlendEnd |= std::fabs(depth) <= 0.02 || std::fabs(depth - blendDeg) <= 0.02;
+      }
+      if (inBlend) ++blended;
+      if (!inBlend && !nearBlendEnd) {
+        EXPECT_EQ(green(band), g) << "h = " << h;
+      }
+    }
   }
-  // Four edges, each crossed by one or two in-between pixels.
-  EXPECT_GE(between, 4);
-  EXPECT_LE(between, 10);
+  EXPECT_GT(blended, 8);
 }
 
 // A city-lights picture that is white everywhere: whatever the layer adds
