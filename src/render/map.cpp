@@ -260,14 +260,8 @@ class Layers {
     // is no darker than civil twilight.
     const int rows = std::min(h_, kTextRowY + th_ + 2);
     for (int y = 0; y < rows; ++y) {
-      const auto* base = reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y));
-      auto* out = reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y));
-      for (int x = 0; x < w_; ++x) {
-        const QRgb floor = ShadePixel(base[x], NightBand::Civil);
-        const QRgb p = out[x];
-        out[x] = qRgb(std::max(qRed(p), qRed(floor)), std::max(qGreen(p), qGreen(floor)),
-                      std::max(qBlue(p), qBlue(floor)));
-      }
+      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
+                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, NightBand::Civil);
     }
   }
 

@@ -203,6 +203,22 @@ QRgb ShadePixel(QRgb base, NightBand band) {
   return darken(base, bandStep(static_cast<int>(band)));
 }
 
+void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band) {
+  const NightLayer::Step& s = bandStep(static_cast<int>(band));
+  constexpr int kChunk = 64;
+  std::array<QRgb, kChunk> floor{};
+  for (int i = 0; i < count; i += kChunk) {
+    const int n = std::min(kChunk, count - i);
+    std::copy_n(base + i, n, floor.data());
+    darkenRun(floor.data(), n, s);
+    for (int k = 0; k < n; ++k) {
+      const QRgb p = pixels[i + k];
+      const QRgb f = floor[static_cast<std::size_t>(k)];
+      pixels[i + k] = qRgb(std::max(qRed(p), qRed(f)), std::max(qGreen(p), qGreen(f)), std::max(qBlue(p), qBlue(f)));
+    }
+  }
+}
+
 void NightLayer::prepare(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
@@ -259,7 +275,7 @@ void NightLayer::indexLights(const QImage& lights) {
       // The faintest level is mostly the source's compression noise round
       // the cities; leaving it out spares a quarter of the work.
       if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 1) continue;
-      litPixels_.push_back({x, linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
+      litPixels_.push_back({static_cast<std::uint16_t>(x), linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
                             linear.toLinear[static_cast<std::size_t>(qGreen(row[x]))],
                             linear.toLinear[static_cast<std::size_t>(qBlue(row[x]))]});
     }
@@ -273,7 +289,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const int width = picture.width();
   const int height = picture.height();
   if (style != NightStyle::Lights || lights == nullptr || lights->size() != picture.size() ||
-      lights->depth() != 32) {
+      lights->depth() != 32 || width > 65535) {
     lights = nullptr;
   }
   prepare(width, height);
@@ -336,9 +352,11 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         if (a + b * colC[x] < 0.0f) row[x] = darken(row[x], stepOf(x));  // not by day, however close
       }
     };
-    // Then the row's lights, each weighed by the Sun's altitude at its pixel.
-    const auto addLights = [&] {
-      for (const LitPixel* l = litBegin; l != litEnd; ++l) {
+    // Then the lights of the columns [x0, x1) that are not by day, each
+    // weighed by the Sun's altitude at its pixel.
+    const auto addLights = [&](int x0, int x1) {
+      const auto before = [](const LitPixel& l, int x) { return l.x < x; };
+      for (const LitPixel* l = std::lower_bound(litBegin, litEnd, x0, before); l != litEnd && l->x < x1; ++l) {
         const float s = a + b * colC[l->x];
         if (s >= 0.0f) continue;
         const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
@@ -349,7 +367,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     if (a - b >= 0.0f) continue;  // the whole row by day
     if (a + b < low) {            // the whole row in the night
       nightRun(0, width);
-      addLights();
+      addLights(0, width);
       continue;
     }
     const auto east = [&](int k) {
@@ -360,6 +378,9 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const int x = xs - 1 - k;
       return a + b * colC[x >= 0 ? x : x + width];
     };
+    // The columns from dusk eastwards round to dawn westwards.
+    const auto& eastBounds = previous[0];
+    const auto& westBounds = previous[1];
     for (const bool eastwards : {true, false}) {
       const int n = eastwards ? eastLength : westLength;
       // bounds[j + 1]: where sin h first falls below thresholds_[j].
@@ -388,7 +409,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         }
       }
     }
-    addLights();
+    if (litBegin != litEnd) forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
   }
 }
 

@@ -30,6 +30,11 @@ inline constexpr int kNightBandCount = 5;
 // inside the band (Day leaves the pixel as it is).
 QRgb ShadePixel(QRgb base, NightBand band);
 
+// Raises each channel of pixels[i] to at least that of ShadePixel(base[i],
+// band), for count pixels: a place where the night is to be no darker than
+// the band, whatever the layer drew there.
+void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band);
+
 // The night layer: one pass over an equirectangular world picture that
 // darkens every pixel by the Sun's altitude at the pixel's centre, and with
 // NightStyle::Lights adds the city lights in linear light, fully at night,
@@ -50,7 +55,8 @@ class NightLayer {
  public:
   // picture: RGB32 (other formats are converted). lights: the city lights
   // on the same grid and of the same size as picture; read only with
-  // NightStyle::Lights, and left out when null or of another size.
+  // NightStyle::Lights, and left out when null, of another size or wider
+  // than 65535 pixels.
   // sunDecDeg in [-90, 90], sunLonDeg east positive, any value.
   void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr);
 
@@ -65,7 +71,7 @@ class NightLayer {
   // A pixel of the city lights that shows: its column and its
   // channels in linear light, out of 65535.
   struct LitPixel {
-    int x = 0;
+    std::uint16_t x = 0;
     std::uint16_t r = 0;
     std::uint16_t g = 0;
     std::uint16_t b = 0;
