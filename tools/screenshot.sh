@@ -12,24 +12,9 @@ about_out="${2:-docs/about.png}"
 sky_out="${3:-docs/sky.png}"
 build_dir="${ORBELIA_BUILD_DIR:-build}"
 
-bash tools/install-deps.sh
-bash tools/install-deps.sh xvfb
-if [ "$build_dir" = build ]; then
-  bash tools/build.sh
-else
-  cmake --build "$build_dir" --target orbelia -j "$(nproc)"
-fi
-
-# A display number that is free.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+. tools/xvfb.sh
+build_for_screenshots orbelia
+start_xvfb
 
 mkdir -p "$(dirname "$out")" "$(dirname "$about_out")" "$(dirname "$sky_out")"
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build_dir/src/orbelia" --screenshot "$out"

@@ -1,7 +1,8 @@
 // The window program. Besides the optional first argument that the window
-// reads itself, --help, --version and four options for scripts (see
+// reads itself, --help, --version and five options for scripts (see
 // ProgramUsage).
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
@@ -31,8 +32,7 @@ constexpr int kJpegQuality = 97;
 
 // Writes a picture of a window in the format its suffix names; false, with
 // one line on stderr, when it cannot be written.
-bool SavePicture(QWidget& window, const QString& path) {
-  const QImage picture = window.grab().toImage();
+bool SavePicture(const QImage& picture, const QString& path) {
   try {
     const bool jpeg = std::string(*orbelia::PictureFormatOf(path)) == "JPEG";
     orbelia::WriteFileAtomically(path, jpeg ? orbelia::EncodeJpeg(picture, kJpegQuality) : orbelia::EncodePng(picture));
@@ -42,6 +42,8 @@ bool SavePicture(QWidget& window, const QString& path) {
     return false;
   }
 }
+
+bool SavePicture(QWidget& window, const QString& path) { return SavePicture(window.grab().toImage(), path); }
 
 // Without a display Qt would abort with a page of advice; one line says it.
 bool DisplayNamed(const QStringList& arguments) {
@@ -171,6 +173,25 @@ int main(int argc, char** argv) {
         if (window == nullptr || !window->isExposed()) return;
         poll->stop();
         QCoreApplication::exit(SavePicture(*form.SkyForm, options.skyScreenshot) ? 0 : 1);
+      });
+      poll->start(50);
+    });
+  } else if (!options.mapMenuScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.CityLightsBt->trigger();
+      form.MapPopup->popup(form.PaintBox->mapToGlobal(QPoint(560, 170)));
+      auto* poll = new QTimer(&form);
+      QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, &options] {
+        const QWindow* window = form.MapPopup->windowHandle();
+        if (window == nullptr || !window->isExposed()) return;
+        poll->stop();
+        // The menu is a window of its own: painted over the window's picture
+        // where it stands.
+        QPixmap shot = form.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(form.mapFromGlobal(form.MapPopup->pos()), form.MapPopup->grab());
+        painter.end();
+        QCoreApplication::exit(SavePicture(shot.toImage(), options.mapMenuScreenshot) ? 0 : 1);
       });
       poll->start(50);
     });

@@ -240,6 +240,7 @@ int Render(const QStringList& args) {
       "Examples:\n"
       "  orbelia-cli render --out map.png\n"
       "  orbelia-cli render --at 2024-06-21T12:00:00Z --timezone-lines --user '48 51 N,2 21 E' --out solstice.jpg\n"
+      "  orbelia-cli render --at 2024-12-21T18:00:00Z --night lights --out night.jpg\n"
       "  orbelia-cli render --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z --step 10m --out 'frames/%05d.png'");
   parser.addOptions({
       {"at", "The instant to draw.", "INSTANT"},
@@ -252,6 +253,8 @@ int Render(const QStringList& args) {
       {"timezone-lines", "Draw the time-zone boundaries."},
       {"no-terminator", "Leave out the day/night terminator."},
       {"no-phase", "Leave out the Moon phase panel."},
+      {"night", "Shade the night side: none (the default); shade, darker through civil, nautical and "
+                "astronomical twilight to night; or lights, the shade with the city lights.", "none|shade|lights"},
       {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (degrees, "
                "minutes, seconds; N S E, and W or O (oeste) for west).", "LAT,LON"},
   });
@@ -271,6 +274,12 @@ int Render(const QStringList& args) {
   options.terminator = !parser.isSet("no-terminator");
   options.phase = !parser.isSet("no-phase");
   options.degreeMinutes = parser.isSet("dm");
+  if (parser.isSet("night")) {
+    const QString night = parser.value("night");
+    const std::optional<NightStyle> style = NightStyleNamed(night.toStdString());
+    if (!style) throw BadArgument{"--night must be none, shade or lights, not " + EchoQ(night) + " (try --help)"};
+    options.night = *style;
+  }
   if (parser.isSet("user")) options.user = ReadUserPosition(parser.value("user"), nf);
   try {
     if (parser.isSet("step")) {

@@ -30,6 +30,7 @@ class FrameRenderer {
     scene_.terminator = options.terminator;
     scene_.userPosition = options.user.has_value();
     if (options.user) scene_.userPos = *options.user;
+    scene_.night = options.night;
   }
 
   const QImage& render(ObservationState state) {
@@ -81,6 +82,13 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view path) {
   const std::string lower = Lower(path);
   if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) return ImageFormat::Jpeg;
   if (EndsWith(lower, ".png")) return ImageFormat::Png;
+  return std::nullopt;
+}
+
+std::optional<NightStyle> NightStyleNamed(std::string_view name) {
+  if (name == "none") return NightStyle::None;
+  if (name == "shade") return NightStyle::Shade;
+  if (name == "lights") return NightStyle::Lights;
   return std::nullopt;
 }
 

@@ -67,11 +67,15 @@ int moonNumber(QStringView name) {
 }  // namespace
 
 QByteArray BuiltinJpeg(const QString& name) {
-  if (name.compare(u"earth", Qt::CaseInsensitive) != 0) {
-    return {};
+  if (name.compare(u"earth", Qt::CaseInsensitive) == 0) {
+    static const QByteArray earth = readResource(QStringLiteral(":/earth.jpg"));
+    return earth;
   }
-  static const QByteArray earth = readResource(QStringLiteral(":/earth.jpg"));
-  return earth;
+  if (name.compare(u"night", Qt::CaseInsensitive) == 0) {
+    static const QByteArray night = readResource(QStringLiteral(":/night.jpg"));
+    return night;
+  }
+  return {};
 }
 
 QImage BuiltinImage(const QString& name) {

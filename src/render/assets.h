@@ -8,7 +8,8 @@
 namespace orbelia {
 
 // The built-in pictures, looked up by name without regard to case:
-// "earth" (the world map as JPEG bytes), "phases", "moon1" ... "moon29".
+// "earth" (the world map as JPEG bytes), "night" (the city lights on the
+// same grid, as JPEG bytes), "phases", "moon1" ... "moon29".
 // An unknown name gives an empty result.
 QByteArray BuiltinJpeg(const QString& name);
 QImage BuiltinImage(const QString& name);

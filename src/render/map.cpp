@@ -182,6 +182,32 @@ class MapDrawCache {
   std::array<QImage, kMoonPictureCount> moons;
   std::array<bool, kMoonPictureCount> moonTried{};
 
+  NightLayer nightLayer;
+
+  // The city lights at the given size: the built-in picture, decoded on
+  // first use, resampled once for a map of another size. Null when it
+  // cannot be decoded.
+  const QImage* lights(QSize size) {
+    if (!lightsTried) {
+      lightsTried = true;
+      try {
+        lightsBuiltin = DecodeJpeg(BuiltinJpeg(QStringLiteral("night"))).convertToFormat(QImage::Format_RGB32);
+      } catch (const ImageError&) {
+        lightsBuiltin = QImage();
+      }
+    }
+    if (lightsBuiltin.isNull()) return nullptr;
+    if (lightsBuiltin.size() == size) return &lightsBuiltin;
+    if (lightsSized.size() != size) {
+      lightsSized = lightsBuiltin.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    }
+    return &lightsSized;
+  }
+  QImage lightsBuiltin;
+  QImage lightsSized;
+  bool lightsTried = false;
+
  private:
   void measure() {
     th = canvas->textHeight(QStringLiteral("X"));
@@ -224,6 +250,19 @@ class Layers {
   void base() {
     c_.copyFrom(maps_.BaseBmp);
     c_.setBrushClear();
+  }
+
+  void night(Extended sunLat, Extended sunLon) {
+    const QImage* lights = scene_.night == NightStyle::Lights ? cache_.lights(maps_.RendBmp.size()) : nullptr;
+    cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
+                           lights);
+    // The text row's dark letters need a light ground: under them the night
+    // is no darker than civil twilight.
+    const int rows = std::min(h_, kTextRowY + th_ + 2);
+    for (int y = 0; y < rows; ++y) {
+      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
+                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, NightBand::Civil);
+    }
   }
 
   void degreeLines() {
@@ -462,6 +501,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
 
   Layers layers(maps, *cache, scene, nf);
   layers.base();
+  if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
   if (scene.degreeLines) layers.degreeLines();
   if (scene.timeZoneLines) layers.timeZoneLines();
   layers.markers(sunLat, sunLon, moonLat, moonLon);

@@ -297,6 +297,7 @@ void TMainForm::RefreshDisplay() {
   scene_.terminator = TerminatorBt->isChecked();
   scene_.userPosition = Tag(DisplayUserCoordBt) == 1;
   scene_.userPos = state_.UserPos;
+  scene_.night = NightStyleOf(nightChecks());
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
   if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
@@ -332,6 +333,24 @@ void TMainForm::SkyBtClick() {
   SkyForm->raise();
   SkyForm->activateWindow();
   SkyForm->follow(skyView());
+}
+
+NightChecks TMainForm::nightChecks() const { return {NightShadingBt->isChecked(), CityLightsBt->isChecked()}; }
+
+void TMainForm::setNightChecks(NightChecks checks) {
+  NightShadingBt->setChecked(checks.shading);
+  CityLightsBt->setChecked(checks.lights);
+}
+
+// The menu has already toggled the item the user chose; the other follows.
+void TMainForm::NightShadingBtClick() {
+  setNightChecks(WithShading(nightChecks(), NightShadingBt->isChecked()));
+  RefreshDisplay();
+}
+
+void TMainForm::CityLightsBtClick() {
+  setNightChecks(WithLights(nightChecks(), CityLightsBt->isChecked()));
+  RefreshDisplay();
 }
 
 // ---- wiring ----
@@ -386,6 +405,8 @@ void TMainForm::connectHandlers() {
           [this](const QPoint& at) { MapPopup->popup(PaintBox->mapToGlobal(at)); });
   connect(SaveMapBt, &QAction::triggered, this, [this] { handle([this] { SaveMapBtClick(); }); });
   connect(SkyBt, &QAction::triggered, this, [this] { handle([this] { SkyBtClick(); }); });
+  connect(NightShadingBt, &QAction::triggered, this, [this] { handle([this] { NightShadingBtClick(); }); });
+  connect(CityLightsBt, &QAction::triggered, this, [this] { handle([this] { CityLightsBtClick(); }); });
   connectPanelHandlers();
 }
 

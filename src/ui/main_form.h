@@ -16,6 +16,7 @@
 #include "ui/animation.h"
 #include "ui/controls.h"
 #include "ui/handler_guard.h"
+#include "ui/night_checks.h"
 #include "ui/sky_window.h"
 #include "ui/time_entry.h"
 #include "ui/xp_menu.h"
@@ -85,6 +86,8 @@ class TMainForm final : public QWidget {
   // Marks a position as the user's, as the toolbar button does after its
   // two boxes (for scripts).
   void ShowUserPosition(TCoord position);
+  void NightShadingBtClick();
+  void CityLightsBtClick();
   void FormCreate();
   void FormShow();
   void FormDestroy();
@@ -144,6 +147,8 @@ class TMainForm final : public QWidget {
   QAction* SaveMapBt = nullptr;
   QAction* SkyBt = nullptr;          // enabled while the user's position is shown
   SkyWindow* SkyForm = nullptr;      // created on first use
+  QAction* NightShadingBt = nullptr;  // checkable
+  QAction* CityLightsBt = nullptr;    // checkable
   TXPMenu XPMenu1;
 
   // The products panel over the map.
@@ -191,6 +196,8 @@ class TMainForm final : public QWidget {
   void setEditorsEnabled(bool enabled);
   void stopAnimation();
   SkyWindow::View skyView() const;
+  NightChecks nightChecks() const;
+  void setNightChecks(NightChecks checks);
 
   SideEffects& effects_;
   const NumberFormat nf_;

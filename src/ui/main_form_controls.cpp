@@ -298,6 +298,12 @@ void TMainForm::createControls() {
   SaveMapBt = MapPopup->addAction(ButtonIcon(Picture::SaveToFile), QStringLiteral("Save to file..."));
   SaveMapBt->setObjectName(QStringLiteral("SaveMapBt"));
   MapPopup->addSeparator();
+  NightShadingBt = MapPopup->addAction(QStringLiteral("Night Shading"));
+  NightShadingBt->setObjectName(QStringLiteral("NightShadingBt"));
+  CityLightsBt = MapPopup->addAction(QStringLiteral("City Lights"));
+  CityLightsBt->setObjectName(QStringLiteral("CityLightsBt"));
+  for (QAction* check : {NightShadingBt, CityLightsBt}) check->setCheckable(true);
+  MapPopup->addSeparator();
   SkyBt = MapPopup->addAction(QStringLiteral("Sun and Moon at Your Position..."));
   SkyBt->setObjectName(QStringLiteral("SkyBt"));
   SkyBt->setEnabled(false);

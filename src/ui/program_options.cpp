@@ -57,6 +57,8 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments) {
       valueOf(i, options.screenshot);
     } else if (a == QLatin1String("--screenshot-about")) {
       valueOf(i, options.aboutScreenshot);
+    } else if (a == QLatin1String("--screenshot-map-menu")) {
+      valueOf(i, options.mapMenuScreenshot);
     } else if (a == QLatin1String("--screenshot-sky")) {
       valueOf(i, options.skyScreenshot);
       if (!options.error && i + 1 >= arguments.size()) {
@@ -75,7 +77,7 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments) {
     }
     // Anything else is for the window: the first argument may hide the panel.
   }
-  for (const QString* file : {&options.screenshot, &options.aboutScreenshot, &options.skyScreenshot}) {
+  for (const QString* file : {&options.screenshot, &options.aboutScreenshot, &options.skyScreenshot, &options.mapMenuScreenshot}) {
     if (!options.error && !file->isEmpty() && !PictureFormatOf(*file)) {
       options.error = "orbelia: " + Echo(file->toStdString()) + " must end in .png, .jpg or .jpeg";
     }
@@ -96,6 +98,8 @@ const char* ProgramUsage() {
          "  --screenshot <FILE>          Writes a picture of the window (.png, .jpg or .jpeg)\n"
          "                               once its first picture is on screen, then quits.\n"
          "  --screenshot-about <FILE>    The same for the About window over it.\n"
+         "  --screenshot-map-menu <FILE> Checks City Lights, opens the map's menu and writes a\n"
+         "                               picture of the window with the menu over it, then quits.\n"
          "  --screenshot-sky <FILE> <LAT,LON>\n"
          "                               Marks the position, opens \"Sun and Moon at Your Position\"\n"
          "                               and writes a picture of that window, then quits.\n"

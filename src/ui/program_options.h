@@ -18,6 +18,7 @@ struct ProgramOptions {
   QString aboutScreenshot;  // the same for the About window
   QString skyScreenshot;    // the same for the sky tool window at skyPosition
   QString skyPosition;      // "LAT,LON" as the coordinate boxes read it
+  QString mapMenuScreenshot;  // check City Lights, open the map's menu, write both
   bool quitAfterFirstPicture = false;
   // One line for stderr and status 2 when the command line does not read.
   std::optional<std::string> error;

@@ -162,6 +162,50 @@ TEST_F(RenderCommand, PngReproducesTheComposedPictureExactly) {
   EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == maps.RendBmp.convertToFormat(QImage::Format_RGB32));
 }
 
+// The night's style reaches single frames and every frame of a series.
+TEST_F(RenderCommand, NightStylesDrawAsTheWindowDoes) {
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* file;
+    NightStyle style;
+  };
+  const Case cases[] = {
+      {"shade", "--at 2024-12-21T18:00:00Z --night shade", "shade.png", NightStyle::Shade},
+      {"lights", "--at 2024-12-21T18:00:00Z --night lights", "lights.png", NightStyle::Lights},
+      {"series, its first frame",
+       "--from 2024-12-21T18:00:00Z --to 2024-12-21T19:00:00Z --step 1h --night lights", "f%d.png",
+       NightStyle::Lights},
+      {"none", "--at 2024-12-21T18:00:00Z --night none", "none.png", NightStyle::None},
+  };
+  ObservationState state;
+  state.curTime = EncodeDateTime({2024, 12, 21, 18, 0, 0, 0}, PointFormat());
+  state.mode = TimeMode::Gmt;
+  Observation obs;
+  Observe(state, PointFormat(), obs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Process p = RunCli(std::string("render ") + c.args + " --out '" + path(c.file) + "'", "LC_ALL=C");
+    ASSERT_EQ(0, p.status) << p.err;
+    QFile file(QString::fromStdString(FramePath(path(c.file), 0)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage written = DecodePng(file.readAll()).convertToFormat(QImage::Format_RGB32);
+
+    MapBitmaps maps = BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()));
+    MapScene scene;
+    scene.night = c.style;
+    DrawObservation(maps, scene, obs, PointFormat());
+    EXPECT_TRUE(written == maps.RendBmp);
+  }
+}
+
+TEST_F(RenderCommand, ABadNightStyleNamesTheChoices) {
+  const Process p = RunCli("render --night dusk --out '" + path("x.png") + "'");
+  EXPECT_EQ(2, p.status);
+  EXPECT_EQ("orbelia-cli: --night must be none, shade or lights, not 'dusk' (try --help)\n", p.err);
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(RenderCommand, JpegOfTheCurrentInstant) {
   const Process p = RunCli("render --out '" + path("now.JPG") + "'");
   ASSERT_EQ(0, p.status) << p.err;
@@ -203,6 +247,9 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --mode zone" + out,
       "render --at 2024-01-01 --at 2024-01-02" + out,  // one picture, one instant
       "render --at 9999-12-31T23:30:00Z --zone 2" + out,  // past 9999 in that zone
+      "render --night dusk" + out,
+      "render --night LIGHTS" + out,
+      "render --night ''" + out,
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
