@@ -49,7 +49,7 @@ function(command_section out command)
       endif()
       string(APPEND page ".SS Options\n")
       set(in_options TRUE)
-    elseif(in_options AND line MATCHES "^  ((-[-a-z0-9]+(, )?)+( <[^>]+>)?)  +([^ ].*)$")
+    elseif(in_options AND line MATCHES "^  ((-[-a-z0-9]+(, )?)+( <[^>]+>)*)  +([^ ].*)$")
       set(name "${CMAKE_MATCH_1}")
       roff(text "${CMAKE_MATCH_5}")
       # Option names in bold, their values in italics.
