@@ -4,14 +4,20 @@
 
 #include <QGuiApplication>
 
+#include <time.h>
+
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "observe/observation.h"
+#include "render/assets.h"
 #include "render/canvas.h"
+#include "render/image_codecs.h"
 #include "render/map.h"
+#include "render/night.h"
 
 // Counts heap allocations, so that the figures show how many a frame makes.
 namespace {
@@ -123,6 +129,47 @@ void BM_DrawMap4K(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawMap4K)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The night layer alone on the 1000 x 500 map, the Sun moving an hour a
+// frame; the base is restored between frames outside the timing. Timed by
+// the thread's CPU clock, like the other figures here, so that a machine
+// shared with other work does not inflate it.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_NightPass(benchmark::State& state) {
+  const auto style = static_cast<NightStyle>(state.range(0));
+  MapBitmaps maps = BuildMapBitmaps(QString(), QString());
+  const QImage lights = DecodeJpeg(BuiltinJpeg(QStringLiteral("night"))).convertToFormat(QImage::Format_RGB32);
+  const std::vector<Observation>& frames = Frames();
+  NightLayer layer;
+  std::size_t i = 0;
+  long allocations = 0;
+  for (auto _ : state) {
+    std::memcpy(maps.RendBmp.bits(), maps.BaseBmp.constBits(), static_cast<std::size_t>(maps.BaseBmp.sizeInBytes()));
+    const Observation& o = frames[i++ % frames.size()];
+    const long before = gAllocations.load(std::memory_order_relaxed);
+    const double start = ThreadCpuSeconds();
+    layer.draw(maps.RendBmp, style, static_cast<double>(o.sunDecDeg), static_cast<double>(o.sunLonDeg), &lights);
+    const double end = ThreadCpuSeconds();
+    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    benchmark::DoNotOptimize(maps.RendBmp.constBits());
+    state.SetIterationTime(end - start);
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  state.SetLabel(style == NightStyle::Lights ? "city lights" : "shade");
+}
+BENCHMARK(BM_NightPass)
+    ->Arg(static_cast<int>(NightStyle::Shade))
+    ->Arg(static_cast<int>(NightStyle::Lights))
+    ->ArgName("style")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -34,7 +34,9 @@ void BM_SeriesFrames(benchmark::State& state) {
   options.from = "2024-06-21T00:00:00";
   options.to = "2024-06-21T09:59:00";
   options.stepMs = 10 * 60'000;  // 60 frames
-  options.out = dir.filePath(state.range(0) == 0 ? "%05d.jpg" : "%05d.png").toStdString();
+  // 0: JPEG, 1: PNG, 2: JPEG with night shading and city lights.
+  options.out = dir.filePath(state.range(0) == 1 ? "%05d.png" : "%05d.jpg").toStdString();
+  if (state.range(0) == 2) options.night = NightStyle::Lights;
   options.jobs = 1;
   const FakeClock clock;
   std::ostringstream err;
@@ -42,9 +44,10 @@ void BM_SeriesFrames(benchmark::State& state) {
     if (RunRender(options, clock, PointFormat(), err, false) != 0) state.SkipWithError(err.str().c_str());
   }
   state.SetItemsProcessed(state.iterations() * 60);
-  state.SetLabel(state.range(0) == 0 ? "jpeg" : "png");
+  const char* labels[] = {"jpeg", "png", "jpeg, city lights"};
+  state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_SeriesFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SeriesFrames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A 1920 x 1080 JPEG series of 40 frames in `jobs` threads; the map is
 // prepared once per run, as the command does.

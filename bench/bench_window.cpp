@@ -20,30 +20,51 @@ namespace {
 
 using namespace orbelia;
 
-// A shown window at speed index 3 (90 s a tick).
+// A shown window at a speed index (3: 90 s a tick), city lights on or off.
 struct ShownForm {
   QtSideEffects effects;
   TMainForm form{effects, SystemNumberFormat()};
-  ShownForm() {
+  explicit ShownForm(int speedIndex = 3, bool cityLights = false) {
     effects.setOwner(&form);
     form.show();
     QCoreApplication::processEvents();
-    for (int i = 0; i < 3; ++i) form.UpDown->press(true);
+    for (int i = 0; i < speedIndex; ++i) form.UpDown->press(true);
+    if (cityLights) form.CityLightsBt->trigger();
   }
 };
 
 // What one animation tick costs: a new instant, the fourteen readouts and
 // six editors written, the map composed and blitted, and the labels painted
 // by the event loop.
-void BM_RefreshDisplay(benchmark::State& state) {
-  ShownForm shown;
+void RefreshTicks(benchmark::State& state, bool cityLights) {
+  ShownForm shown(3, cityLights);
   for (auto _ : state) {
     shown.form.FastTimerTimer();
     QCoreApplication::processEvents();
   }
-  state.SetLabel("new instant each time, labels and map painted");
+  state.SetLabel(cityLights ? "the same, with night shading and city lights"
+                            : "new instant each time, labels and map painted");
 }
+void BM_RefreshDisplay(benchmark::State& state) { RefreshTicks(state, false); }
+void BM_RefreshDisplayCityLights(benchmark::State& state) { RefreshTicks(state, true); }
 BENCHMARK(BM_RefreshDisplay)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefreshDisplayCityLights)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same with "Sun and Moon at Your Position" open: the tool window's
+// altitudes, azimuths and distance follow each tick; the day's events are
+// recomputed when a tick crosses midnight (every 960th at 90 s a tick).
+void BM_RefreshDisplaySkyOpen(benchmark::State& state) {
+  ShownForm shown;
+  shown.form.ShowUserPosition({52.52f, 13.405f});
+  shown.form.SkyBt->trigger();
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    shown.form.FastTimerTimer();
+    QCoreApplication::processEvents();
+  }
+  state.counters["day_computations"] = shown.form.SkyForm->dayComputations();
+}
+BENCHMARK(BM_RefreshDisplaySkyOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The pipeline alone on an unchanged instant (the labels keep their texts).
 void BM_RefreshDisplaySameInstant(benchmark::State& state) {
@@ -55,12 +76,13 @@ void BM_RefreshDisplaySameInstant(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshDisplaySameInstant)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Five seconds of animation at speed index 3: the ticks the 10 ms timer
-// delivered, counted from how far the instant moved (90 s a tick).
-void BM_AnimationSpeed3(benchmark::State& state) {
+// Five seconds of animation: the ticks the 10 ms timer delivered, counted
+// from how far the instant moved (the speed's seconds a tick).
+void AnimationTicks(benchmark::State& state, int speedIndex, bool cityLights) {
   constexpr int kRunMs = 5000;
   constexpr double kNominalTicks = kRunMs / 10.0;
-  ShownForm shown;
+  const double msPerTick = kAnimationSpeeds[static_cast<std::size_t>(speedIndex)].secondsPerTick * 1000.0;
+  ShownForm shown(speedIndex, cityLights);
   double ticks = 0;
   for (auto _ : state) {
     const std::int64_t startMs = ToMsTimeLine(shown.form.state().Cur_Time);
@@ -69,12 +91,15 @@ void BM_AnimationSpeed3(benchmark::State& state) {
     QTimer::singleShot(kRunMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     shown.form.FastAutoBt->click();
-    ticks = static_cast<double>(ToMsTimeLine(shown.form.state().Cur_Time) - startMs) / 90'000.0;
+    ticks = static_cast<double>(ToMsTimeLine(shown.form.state().Cur_Time) - startMs) / msPerTick;
   }
   state.counters["ticks"] = ticks;
   state.counters["of_nominal_pct"] = 100.0 * ticks / kNominalTicks;
 }
+void BM_AnimationSpeed3(benchmark::State& state) { AnimationTicks(state, 3, false); }
+void BM_AnimationSpeed5CityLights(benchmark::State& state) { AnimationTicks(state, 5, true); }
 BENCHMARK(BM_AnimationSpeed3)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AnimationSpeed5CityLights)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 // `orbelia` started on the offscreen platform until it reports its first
 // composed picture on screen.

@@ -1,5 +1,7 @@
-# Writes the orbelia-cli man page from the tool's own --help texts.
+# Writes a man page from the program's own --help texts: orbelia-cli(1), or
+# with -DWINDOW=ON orbelia(1) (then CLI is the window program).
 #   cmake -DCLI=path/to/orbelia-cli -DOUT=orbelia-cli.1 -DVERSION=x.y.z -DDATE=yyyy-mm-dd -P man_page.cmake
+#   cmake -DWINDOW=ON -DCLI=path/to/orbelia -DOUT=orbelia.1 -DVERSION=x.y.z -DDATE=yyyy-mm-dd -P man_page.cmake
 cmake_minimum_required(VERSION 3.25)  # keeps the help's empty lines in lists
 
 # One --help text as a list of lines; ; [ ] are kept out of CMake's list syntax.
@@ -47,7 +49,7 @@ function(command_section out command)
       endif()
       string(APPEND page ".SS Options\n")
       set(in_options TRUE)
-    elseif(in_options AND line MATCHES "^  ((-[-a-z0-9]+(, )?)+( <[^>]+>)?)  +([^ ].*)$")
+    elseif(in_options AND line MATCHES "^  ((-[-a-z0-9]+(, )?)+( <[^>]+>)*)  +([^ ].*)$")
       set(name "${CMAKE_MATCH_1}")
       roff(text "${CMAKE_MATCH_5}")
       # Option names in bold, their values in italics.
@@ -82,17 +84,38 @@ function(command_section out command)
   set(${out} "${page}" PARENT_SCOPE)
 endfunction()
 
+if(WINDOW)
+  command_section(window "")
+  file(WRITE ${OUT}.tmp ".TH ORBELIA 1 \"${DATE}\" \"orbelia ${VERSION}\" \"User Commands\"
+.SH NAME
+orbelia \\- where the Sun and the Moon are overhead, on a world map
+.SH SYNOPSIS
+.B orbelia
+[\\fBnopanel\\fR] [\\fIoptions\\fR]
+.SH DESCRIPTION
+${window}.SH \"SEE ALSO\"
+.BR orbelia\\-cli (1),
+the same values and map without a display.
+")
+  file(RENAME ${OUT}.tmp ${OUT})
+  return()
+endif()
+
 command_section(ephemeris ephemeris)
 command_section(render render)
+command_section(sky sky)
 
 file(WRITE ${OUT}.tmp ".TH ORBELIA\\-CLI 1 \"${DATE}\" \"orbelia-cli ${VERSION}\" \"User Commands\"
 .SH NAME
-orbelia\\-cli \\- the Sun's and the Moon's positions and the world map, without a display
+orbelia\\-cli \\- the Sun's and the Moon's positions, their times at a place, and the world map, without a display
 .SH SYNOPSIS
 .B orbelia\\-cli ephemeris
 [\\fIoptions\\fR]
 .br
 .B orbelia\\-cli render
+[\\fIoptions\\fR]
+.br
+.B orbelia\\-cli sky
 [\\fIoptions\\fR]
 .br
 .B orbelia\\-cli
@@ -101,15 +124,16 @@ orbelia\\-cli \\- the Sun's and the Moon's positions and the world map, without 
 .B orbelia\\-cli
 prints where the Sun and the Moon are overhead at an instant, with the values
 that the Orbelia window shows, and draws the window's map to a JPEG or PNG
-file. It needs no display.
+file. It lists the times of sunrise, sunset, twilight, moonrise and moonset at
+a place. It needs no display.
 .SH \"ORBELIA\\-CLI EPHEMERIS\"
 ${ephemeris}.SH \"ORBELIA\\-CLI RENDER\"
-${render}.SH \"EXIT STATUS\"
+${render}.SH \"ORBELIA\\-CLI SKY\"
+${sky}.SH \"EXIT STATUS\"
 0 on success, 1 when an input line does not read or a file cannot be written,
 2 for bad arguments.
 .SH \"SEE ALSO\"
-The window program,
-.BR orbelia ,
-started from the desktop's menu.
+.BR orbelia (1),
+the window program, started from the desktop's menu.
 ")
 file(RENAME ${OUT}.tmp ${OUT})

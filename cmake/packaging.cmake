@@ -29,11 +29,19 @@ if(NOT CMAKE_CROSSCOMPILING)
             -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
     DEPENDS orbelia-cli ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
     COMMENT "Writing the orbelia-cli man page from its --help")
-  add_custom_target(orbelia-man-page ALL DEPENDS ${ORBELIA_MAN_PAGE})
-  install(FILES ${ORBELIA_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(ORBELIA_WINDOW_MAN_PAGE ${CMAKE_BINARY_DIR}/man/orbelia.1)
+  add_custom_command(OUTPUT ${ORBELIA_WINDOW_MAN_PAGE}
+    COMMAND ${CMAKE_COMMAND} -DWINDOW=ON -DCLI=$<TARGET_FILE:orbelia> -DOUT=${ORBELIA_WINDOW_MAN_PAGE}
+            -DVERSION=${PROJECT_VERSION} -DDATE=2026-12-12
+            -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+    DEPENDS orbelia ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+    COMMENT "Writing the orbelia man page from its --help")
+  add_custom_target(orbelia-man-page ALL DEPENDS ${ORBELIA_MAN_PAGE} ${ORBELIA_WINDOW_MAN_PAGE})
+  install(FILES ${ORBELIA_MAN_PAGE} ${ORBELIA_WINDOW_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)  # build/package/orbelia_VERSION_ARCH.deb
 set(CPACK_PACKAGE_NAME orbelia)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orbelia developers")

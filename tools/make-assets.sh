@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Regenerates everything in assets/ (the world map, the phase panel, the 29
-# moon pictures, the About window's and the products panel's pictures, the
-# fonts and their licences) from assets/source/, Debian's Wine Tahoma and
-# Debian's Liberation Sans. Same bytes on every run with the same libraries.
+# Regenerates everything in assets/ (the world map, the city lights, the
+# phase panel, the 29 moon pictures, the About window's and the products
+# panel's pictures, the fonts and their licences) from assets/source/,
+# Debian's Wine Tahoma and Debian's Liberation Sans. Same bytes on every run
+# with the same libraries.
 #   tools/make-assets.sh [--preview DIR]   also writes enlarged views to DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -278,13 +278,13 @@ bool runEarthEncode(EarthJpeg& e, const QImage& image) {
   return true;
 }
 
-// The 1000 x 500 map: pixel (x, y) is centred on longitude -180 + 0.36 x
-// and latitude 90 - 0.36 y, the very point that the map's projection
-// rounds to it, so a marker sits on its place to the pixel.
-QByteArray makeEarth(const QByteArray& sourceJpeg) {
+// A world picture on the map's 1000 x 500 grid: pixel (x, y) is centred on
+// longitude -180 + 0.36 x and latitude 90 - 0.36 y, the very point that the
+// map's projection rounds to it, so a marker sits on its place to the pixel.
+QImage resampleWorld(const QByteArray& sourceJpeg, const char* what) {
   const QImage source = DecodeJpeg(sourceJpeg);
   if (source.width() != 2 * source.height()) {
-    fail("the world map is not twice as wide as high");
+    fail(std::string("the ") + what + " is not twice as wide as high");
   }
   const auto planes = linearPlanes(source);
   std::array<Plane, 3> small;
@@ -299,11 +299,19 @@ QByteArray makeEarth(const QByteArray& sourceJpeg) {
       row[x] = qRgb(linearToSrgb(small[0].at(x, y)), linearToSrgb(small[1].at(x, y)), linearToSrgb(small[2].at(x, y)));
     }
   }
+  return image;
+}
+
+QByteArray encodeWorld(const QImage& image, const char* what) {
   EarthJpeg e;
   if (!runEarthEncode(e, image)) {
-    fail(std::string("cannot encode the world map: ") + e.err.message);
+    fail(std::string("cannot encode the ") + what + ": " + e.err.message);
   }
   return QByteArray(reinterpret_cast<const char*>(e.buffer), static_cast<qsizetype>(e.size));
+}
+
+QByteArray makeEarth(const QByteArray& sourceJpeg) {
+  return encodeWorld(resampleWorld(sourceJpeg, "world map"), "world map");
 }
 
 // -------------------------------------------------------------- moon ---
@@ -786,6 +794,9 @@ int run(const QStringList& args) {
   const QString source = assets + QStringLiteral("/source");
 
   writeFile(assets + QStringLiteral("/earth.jpg"), makeEarth(readFile(source + QStringLiteral("/earth-2048x1024.jpg"))));
+  writeFile(assets + QStringLiteral("/night.jpg"),
+            encodeWorld(resampleWorld(readFile(source + QStringLiteral("/night-2048x1024.jpg")), "city lights"),
+                        "city lights"));
 
   const QByteArray font = makeFont(readFile(args[2]));
   writeFile(assets + QStringLiteral("/fonts/tahoma.ttf"), font);

@@ -16,6 +16,7 @@
 #include "shell/web_pages.h"
 #include "text/stored_texts.h"
 #include "ui/handler_guard.h"
+#include "ui/window_style.h"
 #include "ui/side_effects.h"
 
 namespace orbelia {
@@ -116,7 +117,7 @@ void TAboutForm::createControls() {
   setFont(MapFont());
   setWindowColour(kWindowColour);
   if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+    move(CentredTopLeft(screen->availableGeometry(), QSize(kClientWidth, kClientHeight)));
   }
 
   GoldPanel = new QFrame(this);
@@ -217,13 +218,13 @@ void TAboutForm::FormShow() {
   const Composition::Region region{kGlassBand, 0, width() - kGlassBand, kGlassBand};
   // The window's native handle, which the compositor works on.
   void* window = reinterpret_cast<void*>(winId());
-  if (EnableBlurBehind(window, true, region, kBlurFlags, false) == -1) {
-    setWindowColour(kFallbackColour);
-    glassFrame_ = false;
-    GoldPanel->hide();
-  } else {
-    glassFrame_ = true;
-  }
+  glassFrame_ = EnableBlurBehind(window, true, region, kBlurFlags, false) != -1;
+  // The light look in both cases: the glass look would need the frame
+  // extended into the window, translucent painting and glowing text, and
+  // without them the near-black name and link stand on the dark brown at
+  // 1.75 : 1. Text must stay readable.
+  setWindowColour(kFallbackColour);
+  GoldPanel->hide();
   PaintCornerGradient(kGradientCorner, kGradientBase, bakBitmap_);
   BakImage->setPixmap(Pixmap(bakBitmap_));
 }

@@ -47,7 +47,8 @@ class TAboutForm final : public QDialog {
   std::int32_t EnableBlurBehind(void* window, bool enable, const Composition::Region& region, std::uint32_t flags,
                                 bool transitionOnMaximized);
 
-  // Whether the compositor draws the glass margins (false: the fallback look).
+  // Whether the compositor accepted blur-behind. The window shows its light
+  // look either way.
   bool glassFrame() const { return glassFrame_; }
   // BakImage's picture as painted, 24 bits per pixel.
   const QImage& bakBitmap() const { return bakBitmap_; }

@@ -1,50 +1,82 @@
 // The window program. Besides the optional first argument that the window
-// reads itself, three options for scripts:
-//   --screenshot FILE            write a PNG of the window after its first picture, then quit
-//   --screenshot-about FILE      write a PNG of the About window over it, then quit
-//   --quit-after-first-picture   print "first picture" once the window shows it, then quit
+// reads itself, --help, --version and five options for scripts (see
+// ProgramUsage).
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "about/about_form.h"
+#include "files/atomic_file.h"
 #include "platform/system_locale.h"
 #include "platform/system_services.h"
+#include "render/image_codecs.h"
 #include "shell/qt_web_pages.h"
+#include "text/angle_text.h"
+#include "text/echo.h"
 #include "ui/main_form.h"
+#include "ui/program_options.h"
 #include "ui/qt_side_effects.h"
 #include "ui/window_style.h"
 
 namespace {
 
-struct Options {
-  QString screenshot;
-  QString aboutScreenshot;
-  bool quitAfterFirstPicture = false;
-  QStringList windowArguments;  // everything else, for the window
-};
+constexpr int kJpegQuality = 97;
 
-Options ParseOptions(const QStringList& arguments) {
-  Options options;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString& a = arguments[i];
-    if (a == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
-      options.screenshot = arguments[++i];
-    } else if (a == QLatin1String("--screenshot-about") && i + 1 < arguments.size()) {
-      options.aboutScreenshot = arguments[++i];
-    } else if (a == QLatin1String("--quit-after-first-picture")) {
-      options.quitAfterFirstPicture = true;
-    } else {
-      options.windowArguments << a;
-    }
+// Writes a picture of a window in the format its suffix names; false, with
+// one line on stderr, when it cannot be written.
+bool SavePicture(const QImage& picture, const QString& path) {
+  try {
+    const bool jpeg = std::string(*orbelia::PictureFormatOf(path)) == "JPEG";
+    orbelia::WriteFileAtomically(path, jpeg ? orbelia::EncodeJpeg(picture, kJpegQuality) : orbelia::EncodePng(picture));
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orbelia: %s\n", e.what());
+    return false;
   }
-  return options;
 }
+
+bool SavePicture(QWidget& window, const QString& path) { return SavePicture(window.grab().toImage(), path); }
+
+// Without a display Qt would abort with a page of advice; one line says it.
+bool DisplayNamed(const QStringList& arguments) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  for (const QString& a : arguments) {
+    if (a == QLatin1String("-platform") || a == QLatin1String("--platform")) return true;
+  }
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+  (void)arguments;
+  return true;
+#endif
+}
+
+// While the platform starts its messages are held back; its failure (a
+// display that does not answer) gives one line and status 1 instead of
+// Qt's page of advice.
+QString g_platformWarning;
+QStringList g_heldMessages;
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    const QString reason = g_platformWarning.isEmpty() ? message : g_platformWarning;
+    std::fprintf(stderr, "orbelia: cannot open a window: %s\n", qPrintable(reason.section(QLatin1Char('\n'), 0, 0)));
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  const bool platform = context.category != nullptr && QLatin1String(context.category).startsWith(QLatin1String("qt.qpa"));
+  if (platform && g_platformWarning.isEmpty()) g_platformWarning = message;
+  g_heldMessages << message;
+}
+
+bool WriteOut(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0; }
 
 // Calls done once the window is on screen with its first picture.
 void WhenShown(orbelia::TMainForm& form, std::function<void()> done) {
@@ -61,14 +93,39 @@ void WhenShown(orbelia::TMainForm& form, std::function<void()> done) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QStringList given;
+  for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+  const orbelia::ProgramOptions options = orbelia::ParseProgramOptions(given);
+  if (options.error) {
+    std::fprintf(stderr, "%s\n", options.error->c_str());
+    return 2;
+  }
+  if (options.help || options.version) {
+    const std::string version = std::string("orbelia ") + ORBELIA_VERSION + "\n";
+    if (WriteOut(options.help ? orbelia::ProgramUsage() : version.c_str())) return 0;
+    std::perror("orbelia: cannot write the output");
+    return 1;
+  }
+  if (!DisplayNamed(given)) {
+    std::fputs("orbelia: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); orbelia-cli works without one\n",
+               stderr);
+    return 1;
+  }
+
   // The window is laid out in pixels and is not scaled with the screen's
   // dots per inch; a user who wants scaling can still set the variable.
   if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qInstallMessageHandler(StartupMessages);
   QApplication app(argc, argv);
+  qInstallMessageHandler(nullptr);
+  for (const QString& message : g_heldMessages) std::fprintf(stderr, "%s\n", qPrintable(message));
   QApplication::setApplicationName(QStringLiteral("Orbelia"));
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setFont(orbelia::WindowFont());
-  const Options options = ParseOptions(QApplication::arguments());
+  // The window reads the first argument as the user gave it (Qt's own taken
+  // out): "orbelia --screenshot x.png nopanel" keeps the panel.
+  QStringList windowArguments = QApplication::arguments();
+  windowArguments.removeFirst();
 
   orbelia::QtWebPages webPages;
   orbelia::QtLauncher launcher;
@@ -76,7 +133,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<orbelia::Composition> composition = orbelia::MakeSystemComposition();
   orbelia::QtSideEffects effects;
   effects.setServices({&webPages, &launcher, identity.get(), composition.get()});
-  orbelia::TMainForm form(effects, orbelia::SystemNumberFormat(), options.windowArguments);
+  orbelia::TMainForm form(effects, orbelia::SystemNumberFormat(), windowArguments);
   effects.setOwner(&form);
   form.show();
 
@@ -91,17 +148,56 @@ int main(int argc, char** argv) {
         const QWindow* window = about->windowHandle();
         if (window == nullptr || !window->isExposed()) return;
         poll->stop();
-        const bool saved = about->grab().save(options.aboutScreenshot, "PNG");
-        if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.aboutScreenshot));
-        QCoreApplication::exit(saved ? 0 : 1);
+        QCoreApplication::exit(SavePicture(*about, options.aboutScreenshot) ? 0 : 1);
+      });
+      poll->start(50);
+    });
+  } else if (!options.skyScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      const QStringList parts = options.skyPosition.split(',');
+      float lat = 0;
+      float lon = 0;
+      const orbelia::NumberFormat point = orbelia::PointFormat();
+      if (parts.size() != 2 || !orbelia::CoordinateValue(parts[0].toStdString(), orbelia::kKindLatitude, point, lat) ||
+          !orbelia::CoordinateValue(parts[1].toStdString(), orbelia::kKindLongitude, point, lon)) {
+        std::fprintf(stderr, "orbelia: --screenshot-sky needs LAT,LON, not %s\n",
+                     orbelia::Echo(options.skyPosition.toStdString()).c_str());
+        QCoreApplication::exit(2);
+        return;
+      }
+      form.ShowUserPosition({lat, lon});
+      form.SkyBt->trigger();
+      auto* poll = new QTimer(&form);
+      QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, &options] {
+        const QWindow* window = form.SkyForm != nullptr ? form.SkyForm->windowHandle() : nullptr;
+        if (window == nullptr || !window->isExposed()) return;
+        poll->stop();
+        QCoreApplication::exit(SavePicture(*form.SkyForm, options.skyScreenshot) ? 0 : 1);
+      });
+      poll->start(50);
+    });
+  } else if (!options.mapMenuScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.CityLightsBt->trigger();
+      form.MapPopup->popup(form.PaintBox->mapToGlobal(QPoint(560, 170)));
+      auto* poll = new QTimer(&form);
+      QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, &options] {
+        const QWindow* window = form.MapPopup->windowHandle();
+        if (window == nullptr || !window->isExposed()) return;
+        poll->stop();
+        // The menu is a window of its own: painted over the window's picture
+        // where it stands.
+        QPixmap shot = form.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(form.mapFromGlobal(form.MapPopup->pos()), form.MapPopup->grab());
+        painter.end();
+        QCoreApplication::exit(SavePicture(shot.toImage(), options.mapMenuScreenshot) ? 0 : 1);
       });
       poll->start(50);
     });
   } else if (!options.screenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
-      const bool saved = form.grab().save(options.screenshot, "PNG");
-      if (!saved) std::fprintf(stderr, "orbelia: cannot write %s\n", qPrintable(options.screenshot));
-      QCoreApplication::exit(saved ? 0 : 1);
+      QCoreApplication::exit(SavePicture(form, options.screenshot) ? 0 : 1);
     });
   } else if (options.quitAfterFirstPicture) {
     WhenShown(form, [] {

@@ -328,4 +328,8 @@ Extended MoonDistanceKm(Extended parallaxArcmin) {
   return (360.0L / (parallaxArcmin / 60.0L)) * (1.0L / (2.0L * kPi)) * kEarthRadiusKm - kEarthRadiusKm;
 }
 
+Extended MoonGeocentricDistanceKm(Extended parallaxArcmin) {
+  return kEarthRadiusKm / std::sin(parallaxArcmin / 60.0L * kPi / 180.0L);
+}
+
 }  // namespace orbelia

@@ -14,4 +14,9 @@ void MoonPosition(TDateTime t, Extended& raHours, Extended& decDeg, Extended& pa
 // Distance in km from the surface point below the Moon to its centre.
 Extended MoonDistanceKm(Extended parallaxArcmin);
 
+// Distance in km from the Earth's centre to the Moon's: the equatorial
+// radius over the sine of the horizontal parallax (Meeus, Astronomical
+// Algorithms, ch. 47).
+Extended MoonGeocentricDistanceKm(Extended parallaxArcmin);
+
 }  // namespace orbelia

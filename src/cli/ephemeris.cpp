@@ -1,86 +1,20 @@
 #include "cli/ephemeris.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
+#include "astro/moon.h"
 #include "astro/terminator.h"
+#include "cli/json_text.h"
+#include "cli/report.h"
 #include "text/angle_text.h"
 #include "text/number_text.h"
 #include "time/convert_error.h"
 
 namespace orbelia {
 namespace {
-
-// Shortest text that reads back as the same double (or float, for the
-// single-precision terminator points).
-template <typename Number>
-void AppendNumber(std::string& out, Number v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, result.ptr);
-}
-
-// A JSON string; bytes that are not valid UTF-8 become U+FFFD.
-void AppendJsonString(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (c == '"' || c == '\\') {
-        out.push_back('\\');
-        out.push_back(static_cast<char>(c));
-      } else if (c < 0x20 || c == 0x7f) {
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
-      } else {
-        out.push_back(static_cast<char>(c));
-      }
-      ++i;
-      continue;
-    }
-    // Length and lowest value of a well-formed sequence that starts with c.
-    std::size_t len = 0;
-    std::uint32_t min = 0;
-    std::uint32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) { len = 2; min = 0x80; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; min = 0x800; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; min = 0x10000; cp = c & 0x07; }
-    bool ok = len != 0 && i + len <= s.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      ok = (cc & 0xC0) == 0x80;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    if (ok) {
-      out.append(s.substr(i, len));
-      i += len;
-    } else {
-      out += "\\ufffd";
-      ++i;
-    }
-  }
-  out.push_back('"');
-}
-
-void AppendKey(std::string& out, const char* key) {
-  out.push_back('"');
-  out += key;
-  out += "\":";
-}
-
-void AppendField(std::string& out, const char* key, double v, bool comma = true) {
-  AppendKey(out, key);
-  AppendNumber(out, v);
-  if (comma) out.push_back(',');
-}
 
 // Illuminated fraction of the disc, from the phase value.
 double IlluminatedFraction(double phase) { return phase <= 0.5 ? 2 * phase : std::fabs(2 * phase - 2); }
@@ -122,6 +56,7 @@ void AppendEphemerisJson(std::string& out, const Observation& obs, bool withTerm
   AppendField(out, "dec_deg", static_cast<double>(obs.moonDecDeg));
   AppendField(out, "parallax_arcmin", static_cast<double>(obs.moonParallaxArcmin));
   AppendField(out, "distance_km", static_cast<double>(obs.moonDistanceKm));
+  AppendField(out, "geocentric_distance_km", static_cast<double>(MoonGeocentricDistanceKm(obs.moonParallaxArcmin)));
   AppendField(out, "lat_deg", static_cast<double>(obs.moonDecDeg));
   AppendField(out, "lon_deg", static_cast<double>(obs.moonLonDeg), false);
   out += "},";
@@ -183,6 +118,13 @@ void AppendEphemerisText(std::string& out, const Observation& obs, bool withTerm
 
 int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream& out, const Clock& clock,
                  const NumberFormat& nf) {
+  // A record that does not reach the output ends the run: the reader of a
+  // full disk or a closed pipe must not take a cut stream for a whole one.
+  const auto write = [&out](const std::string& text) {
+    errno = 0;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) throw OutputErrorOf(errno != 0 ? errno : EIO);
+  };
   Observation obs;
   std::string buffer;
   int status = 0;
@@ -216,7 +158,7 @@ int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream
       status = 1;
     }
     if (options.json || buffer.back() != '\n') buffer.push_back('\n');
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    write(buffer);
     first = false;
   };
 
@@ -235,9 +177,10 @@ int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream
     state.terminator = options.terminator;
     emit(state);
     if (options.json) buffer.push_back('\n');
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    write(buffer);
   }
-  out.flush();
+  errno = 0;
+  if (!out.flush()) throw OutputErrorOf(errno != 0 ? errno : EIO);
   return status;
 }
 

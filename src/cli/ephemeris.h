@@ -23,7 +23,8 @@ struct EphemerisOptions {
 // Writes one record per instant: those of --at first, then one per line of
 // `in` when readStdin is set, or the current instant when there are none.
 // A line that does not read gives an error record and processing goes on.
-// Returns 0, or 1 when any instant failed.
+// Returns 0, or 1 when any instant failed. Throws OutputError, and stops,
+// when out fails.
 int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream& out, const Clock& clock,
                  const NumberFormat& nf);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/report.h"
 #include "text/angle_text.h"
 #include "text/number_text.h"
 #include "time/convert_error.h"
@@ -11,7 +12,7 @@
 namespace orbelia {
 namespace {
 
-constexpr const char* kInstantForm = "YYYY-MM-DDThh:mm:ss[.fff][Z|+hh:mm]";
+constexpr const char* kInstantForm = "YYYY-MM-DD[Thh:mm[:ss[.fff]]][Z|+hh:mm] (or now)";
 
 class Reader {
  public:
@@ -41,25 +42,37 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-[[noreturn]] void Fail(std::string_view text, const std::string& why) {
-  throw InputError("'" + std::string(text) + "' " + why);
+[[noreturn]] void Fail(std::string_view text, const std::string& why) { throw InputError(Echo(text) + " " + why); }
+
+bool IsNow(std::string_view text) {
+  return text.size() == 3 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'o' && (text[2] | 0x20) == 'w';
 }
 
 }  // namespace
 
-IsoInstant ParseIsoInstant(std::string_view text) {
+IsoInstant ParseIsoInstant(std::string_view typed) {
+  const std::string_view text = TrimText(typed);
+  if (IsNow(text)) {
+    IsoInstant now;
+    now.now = true;
+    return now;
+  }
   Reader r(text);
   DateTimeFields f;
-  const bool shapeOk = r.digits(4, f.year) && r.accept('-') && r.digits(2, f.month) && r.accept('-') &&
-                       r.digits(2, f.day) && (r.accept('T') || r.accept('t') || r.accept(' ')) &&
-                       r.digits(2, f.hour) && r.accept(':') && r.digits(2, f.minute) && r.accept(':') &&
-                       r.digits(2, f.second);
-  if (!shapeOk) Fail(text, std::string("is not an instant of the form ") + kInstantForm);
+  bool shapeOk = r.digits(4, f.year) && r.accept('-') && r.digits(2, f.month) && r.accept('-') && r.digits(2, f.day);
+  // The time of day may be left out (midnight), and so may its seconds.
+  bool seconds = false;
+  if (shapeOk && (r.accept('T') || r.accept('t') || r.accept(' '))) {
+    shapeOk = r.digits(2, f.hour) && r.accept(':') && r.digits(2, f.minute);
+    seconds = shapeOk && r.accept(':');
+    shapeOk = shapeOk && (!seconds || r.digits(2, f.second));
+  }
+  if (!shapeOk) Fail(typed, std::string("is not an instant of the form ") + kInstantForm);
 
   // The fraction of the second, rounded to the millisecond (ties to even).
   std::int64_t fractionUnits = 0;
   std::int64_t fractionScale = 1;
-  if (r.accept('.') || r.accept(',')) {
+  if (seconds && (r.accept('.') || r.accept(','))) {
     int digitsRead = 0;
     while (r.peek() >= '0' && r.peek() <= '9') {
       if (digitsRead < 15) {
@@ -69,7 +82,7 @@ IsoInstant ParseIsoInstant(std::string_view text) {
       ++digitsRead;
       r.accept(r.peek());
     }
-    if (digitsRead == 0) Fail(text, "has a decimal mark without digits");
+    if (digitsRead == 0) Fail(typed, "has a decimal mark without digits");
   }
   const std::int64_t fractionMs = static_cast<std::int64_t>(
       std::nearbyint(static_cast<long double>(fractionUnits) * 1000.0L / static_cast<long double>(fractionScale)));
@@ -82,23 +95,25 @@ IsoInstant ParseIsoInstant(std::string_view text) {
     r.accept(r.peek());
     int hours = 0;
     int minutes = 0;
-    if (!r.digits(2, hours)) Fail(text, "has an offset that is not +hh:mm");
+    if (!r.digits(2, hours)) Fail(typed, "has an offset that is not +hh:mm");
     if (!r.atEnd()) {
       r.accept(':');
-      if (!r.digits(2, minutes)) Fail(text, "has an offset that is not +hh:mm");
+      if (!r.digits(2, minutes)) Fail(typed, "has an offset that is not +hh:mm");
     }
-    if (hours > 23 || minutes > 59) Fail(text, "has an offset out of range");
+    if (hours > 23 || minutes > 59) Fail(typed, "has an offset out of range");
     instant.exact = true;
+    instant.explicitOffset = true;
     instant.offsetMin = sign * (hours * 60 + minutes);
   }
-  if (!r.atEnd()) Fail(text, std::string("is not an instant of the form ") + kInstantForm);
+  if (!r.atEnd()) Fail(typed, std::string("is not an instant of the form ") + kInstantForm);
 
-  if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) ||
-      f.hour > 23 || f.minute > 59 || f.second > 59) {
-    Fail(text, "is not a valid date and time (years 1 to 9999)");
+  if (f.month < 1 || f.month > 12 || f.hour > 23 || f.minute > 59 || f.second > 59 ||
+      (f.year >= 1 && (f.day < 1 || f.day > DaysInMonth(f.year, f.month)))) {
+    Fail(typed, "is not a valid date and time");
   }
+  if (f.year < 1) Fail(typed, "lies outside the years 1 to 9999");
   instant.wallMs = MsTimeLineOf(f) + fractionMs;
-  if (!InCalendar(instant.wallMs)) Fail(text, "lies outside the years 1 to 9999");
+  if (!InCalendar(instant.wallMs)) Fail(typed, "lies outside the years 1 to 9999");
   return instant;
 }
 
@@ -112,11 +127,17 @@ std::string FormatIsoUtc(TDateTime utc) {
 
 ObservationState StateOfInstant(const IsoInstant& instant, const ReadingMode& reading, const Clock& clock) {
   ObservationState state;
+  if (instant.now) return StateOfNow(reading, clock);
   if (instant.exact) {
     const std::int64_t utcMs = instant.wallMs - std::int64_t{instant.offsetMin} * 60'000;
     if (!InCalendar(utcMs)) throw InputError("the instant lies outside the years 1 to 9999 in UTC");
-    state.mode = TimeMode::Gmt;
-    state.curTime = FromMsTimeLine(utcMs);
+    // An offset the user typed is the zone to read it in, unless a mode was chosen.
+    const ReadingMode shown =
+        instant.explicitOffset && !reading.given ? ReadingMode{TimeMode::User, instant.offsetMin, true} : reading;
+    state = StateOfUtc(utcMs, shown, clock);
+    if (!InCalendar(ToMsTimeLine(state.curTime))) {
+      throw InputError("the instant lies outside the years 1 to 9999 in the chosen time");
+    }
   } else {
     state.mode = reading.mode;
     state.userTimezone = reading.zoneMin;
@@ -163,8 +184,8 @@ std::int32_t ParseZoneHours(std::string_view text) {
     minutes = ZoneMinutesOfText(text, PointFormat());
   } catch (const ConvertError&) {
   }
-  if (!minutes) throw InputError("'" + std::string(text) + "' is not a number of hours");
-  if (std::abs(*minutes) > 24 * 60) throw InputError("'" + std::string(text) + "' lies outside -24 to 24 hours");
+  if (!minutes) throw InputError(Echo(text) + " is not a number of hours");
+  if (std::abs(*minutes) > 24 * 60) throw InputError(Echo(text) + " lies outside -24 to 24 hours");
   return *minutes;
 }
 

@@ -16,12 +16,17 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// An ISO 8601 instant, "2012-11-03T00:00:00" with an optional fraction of
-// the second and an optional "Z" or offset ("+05:30", "+0530", "+05").
+// An instant as people type it: ISO 8601, "2012-11-03T00:00:00" with an
+// optional fraction of the second and an optional "Z" or offset ("+05:30",
+// "+0530", "+05"); the seconds or the whole time of day may be left out
+// (midnight), a blank may stand for the T, blanks around it are ignored;
+// or "now".
 struct IsoInstant {
-  std::int64_t wallMs = 0;    // the reading, on the ms time line
-  bool exact = false;         // true when it carries "Z" or an offset
-  std::int32_t offsetMin = 0; // minutes east, when exact
+  std::int64_t wallMs = 0;      // the reading, on the ms time line
+  bool exact = false;           // true when it carries "Z" or an offset
+  bool explicitOffset = false;  // an offset such as +05:30, not "Z"
+  std::int32_t offsetMin = 0;   // minutes east, when exact
+  bool now = false;             // "now": the other fields are unused
 };
 
 // Throws InputError with a message that names the text.
@@ -34,11 +39,14 @@ std::string FormatIsoUtc(TDateTime utc);
 struct ReadingMode {
   TimeMode mode = TimeMode::Local;
   std::int32_t zoneMin = 0;  // minutes east, for TimeMode::User
+  bool given = false;        // the user chose the mode (--mode or --zone)
 };
 
-// The observation state of an instant: an exact instant is read as GMT, a
-// bare reading in the given mode. Throws InputError when the instant leaves
-// the years 1 to 9999.
+// The observation state of an instant. A bare reading is taken in the given
+// mode. An exact instant is shown in the given mode as well; when the user
+// chose none and the instant carries an offset, in a custom zone of that
+// offset. "now" is the current instant. Throws InputError when the instant,
+// or its reading in the mode, leaves the years 1 to 9999.
 ObservationState StateOfInstant(const IsoInstant& instant, const ReadingMode& reading, const Clock& clock);
 
 // The state of a UTC instant (ms on the time line) as read in the given mode.

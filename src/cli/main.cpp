@@ -12,6 +12,8 @@
 
 #include "cli/ephemeris.h"
 #include "cli/render.h"
+#include "cli/report.h"
+#include "cli/sky.h"
 #include "cli/wall_clock_wait.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
@@ -21,30 +23,43 @@ namespace {
 
 using namespace orbelia;
 
-constexpr int kBadArguments = 2;
-
 const char* const kUsage =
     "Usage: orbelia-cli COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
     "  ephemeris   print the Sun's and the Moon's positions and the readouts\n"
     "  render      draw the map of an instant, or a series of frames, to JPEG or PNG\n"
+    "  sky         print sunrise, sunset, twilight, moonrise and moonset at a place\n"
     "\n"
     "Run 'orbelia-cli COMMAND --help' for the options of a command.\n";
 
 const char* const kInstantHelp =
-    "INSTANT is ISO 8601, 2012-11-03T00:00:00, with an optional fraction of the second. One that\n"
-    "ends in Z or an offset (+05:30) is an exact instant and is read as GMT; without one it is a\n"
-    "wall-clock reading in the --mode. Years 1 to 9999 are accepted.\n";
+    "INSTANT is ISO 8601, 2012-11-03T00:00:00, with an optional fraction of the second; the\n"
+    "seconds or the whole time may be left out (2024-06-01 is midnight), a blank may stand for\n"
+    "the T, and 'now' is the current instant. Without Z or an offset it is a wall-clock reading\n"
+    "in the --mode. One that ends in Z or an offset (+05:30) is an exact instant, and the\n"
+    "readouts show it in the --mode: local by default; with an offset and no --mode, in a custom\n"
+    "zone of that offset. Years 1 to 9999 are accepted.\n";
 
 // A bad argument: one line on stderr, status 2.
 struct BadArgument {
   QString message;
 };
 
-int Report(const BadArgument& bad) {
-  std::fprintf(stderr, "orbelia-cli: %s\n", bad.message.toLocal8Bit().constData());
-  return kBadArguments;
+QString EchoQ(const QString& input) { return QString::fromStdString(Echo(input.toStdString())); }
+
+// Qt's parser says "Unknown option 'x'."; this tool names options with
+// their dashes, in lower case, and points to the help.
+QString ParserError(const QCommandLineParser& parser) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    const QString& name = unknown.first();
+    return "unknown option " + EchoQ((name.size() == 1 ? "-" : "--") + name) + " (try --help)";
+  }
+  QString text = parser.errorText();
+  if (text.endsWith('.')) text.chop(1);
+  if (!text.isEmpty()) text[0] = text[0].toLower();
+  return text + " (try --help)";
 }
 
 // The options that both commands take.
@@ -68,8 +83,9 @@ ReadingMode ReadReadingMode(const QCommandLineParser& parser) {
   } else if (mode == "zone") {
     reading.mode = TimeMode::User;
   } else {
-    throw BadArgument{"--mode must be local, gmt or zone, not '" + mode + "'"};
+    throw BadArgument{"--mode must be local, gmt or zone, not " + EchoQ(mode)};
   }
+  reading.given = parser.isSet("mode") || parser.isSet("zone");
   if (reading.mode == TimeMode::User) {
     if (!parser.isSet("zone")) throw BadArgument{"--mode zone needs --zone HOURS"};
     try {
@@ -91,18 +107,26 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
   parser.addOption(help);
   QStringList full = args;
   full.prepend("orbelia-cli " + command);
-  if (!parser.parse(full)) throw BadArgument{parser.errorText()};
+  if (!parser.parse(full)) throw BadArgument{ParserError(parser)};
   if (parser.isSet(help)) {
     // Qt names the executable's full path in the usage line; name the command.
     QString text = parser.helpText();
     text.replace(0, text.indexOf('\n'), "Usage: orbelia-cli " + command + " [options]");
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    WriteStdout(text.toLocal8Bit().toStdString());
     return false;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    throw BadArgument{"unexpected argument '" + parser.positionalArguments().first() + "'"};
+    throw BadArgument{"unexpected argument " + EchoQ(parser.positionalArguments().first()) + " (try --help)"};
   }
   return true;
+}
+
+// --format: true for json (the default), false for text.
+bool ReadJsonFormat(const QCommandLineParser& parser) {
+  const QString format = parser.value("format");
+  if (format.isEmpty() || format == "json") return true;
+  if (format == "text") return false;
+  throw BadArgument{"--format must be json or text, not " + EchoQ(format)};
 }
 
 int Ephemeris(const QStringList& args) {
@@ -117,7 +141,30 @@ int Ephemeris(const QStringList& args) {
       "\n"
       "Output: JSON Lines, one object per instant (numbers with the point, readouts in the locale),\n"
       "or text for a person. A line of --stdin that does not read gives {\"input\":..,\"error\":..}\n"
-      "and the exit status is then 1. Bad arguments give exit status 2.\n"
+      "and the exit status is then 1. Bad arguments give exit status 2; output that cannot be\n"
+      "written (a full disk, a closed pipe) ends the run with status 1.\n"
+      "\n"
+      "JSON fields (angles in degrees, north and east positive):\n"
+      "  utc                          the instant in UTC, ISO 8601 with milliseconds\n"
+      "  julian_date                  Julian date, days\n"
+      "  gst_hours                    Greenwich sidereal time, hours, 0 to 24\n"
+      "  sun.ra_hours                 right ascension, hours, 0 to 24\n"
+      "  sun.dec_deg                  declination, degrees\n"
+      "  sun.eot_min                  equation of time, minutes (sundial ahead of the clock: positive)\n"
+      "  sun.lat_deg, sun.lon_deg     the point where the Sun is overhead, degrees\n"
+      "  moon.ra_hours                right ascension, hours, 0 to 24\n"
+      "  moon.dec_deg                 declination, degrees\n"
+      "  moon.parallax_arcmin         equatorial horizontal parallax, arcminutes\n"
+      "  moon.distance_km             from the point of the Earth's surface below the Moon to the\n"
+      "                               Moon's centre, km (the window's Moon Dist)\n"
+      "  moon.geocentric_distance_km  from the Earth's centre to the Moon's centre, km\n"
+      "  moon.lat_deg, moon.lon_deg   the point where the Moon is overhead, degrees\n"
+      "  phase                        position in the lunation, 0 to 1: 0 new, 0.25 first quarter,\n"
+      "                               0.5 full, 0.75 last quarter; derived from the lit fraction f\n"
+      "                               (f/2 while waxing, 1 - f/2 while waning), so not linear in time\n"
+      "  phase_name                   New Moon, Waxing Crescent, First Quarter, ... Waning Crescent\n"
+      "  readouts                     the window's fourteen texts, by label name, in the locale\n"
+      "  terminator                   with --terminator: 360 [lat, lon] points, degrees\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli ephemeris --at 2012-11-03T00:00:00Z\n"
@@ -137,27 +184,27 @@ int Ephemeris(const QStringList& args) {
   options.readStdin = parser.isSet("stdin");
   options.degreeMinutes = parser.isSet("dm");
   options.terminator = parser.isSet("terminator");
-  const QString format = parser.value("format");
-  if (format.isEmpty() || format == "json") {
-    options.json = true;
-  } else if (format == "text") {
-    options.json = false;
-  } else {
-    throw BadArgument{"--format must be json or text, not '" + format + "'"};
-  }
+  options.json = ReadJsonFormat(parser);
   options.reading = ReadReadingMode(parser);
+  const SystemClock clock;
   // Instants given as arguments are checked before anything is printed.
   for (const std::string& at : options.instants) {
     try {
-      (void)ParseIsoInstant(at);
+      (void)StateOfInstant(ParseIsoInstant(at), options.reading, clock);
     } catch (const InputError& e) {
       throw BadArgument{QString::fromStdString(std::string("--at: ") + e.what())};
     }
   }
 
   std::ios::sync_with_stdio(false);
-  const SystemClock clock;
-  return RunEphemeris(options, std::cin, std::cout, clock, SystemNumberFormat());
+  FdOutputBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  try {
+    return RunEphemeris(options, std::cin, out, clock, SystemNumberFormat());
+  } catch (const OutputError&) {
+    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
+    throw;
+  }
 }
 
 TCoord ReadUserPosition(const QString& text, const NumberFormat& nf) {
@@ -165,15 +212,15 @@ TCoord ReadUserPosition(const QString& text, const NumberFormat& nf) {
   QStringList parts = text.split(';');
   if (parts.size() != 2) parts = text.split(',');
   if (parts.size() != 2) {
-    throw BadArgument{"--user takes LAT,LON (or LAT;LON when the numbers have decimal commas), not '" + text +
-                      "'"};
+    throw BadArgument{"--user takes LAT,LON (or LAT;LON when the numbers have decimal commas), not " +
+                      EchoQ(text)};
   }
   TCoord pos;
   if (!CoordinateValue(parts[0].toStdString(), kKindLatitude, nf, pos.Lat)) {
-    throw BadArgument{"--user: '" + parts[0].trimmed() + "' is not a latitude"};
+    throw BadArgument{"--user: " + EchoQ(parts[0].trimmed()) + " is not a latitude"};
   }
   if (!CoordinateValue(parts[1].toStdString(), kKindLongitude, nf, pos.Lon)) {
-    throw BadArgument{"--user: '" + parts[1].trimmed() + "' is not a longitude"};
+    throw BadArgument{"--user: " + EchoQ(parts[1].trimmed()) + " is not a longitude"};
   }
   return pos;
 }
@@ -203,6 +250,7 @@ int Render(const QStringList& args) {
       "Examples:\n"
       "  orbelia-cli render --out map.png\n"
       "  orbelia-cli render --at 2024-06-21T12:00:00Z --timezone-lines --user '48 51 N,2 21 E' --out solstice.jpg\n"
+      "  orbelia-cli render --at 2024-12-21T18:00:00Z --night lights --out night.jpg\n"
       "  orbelia-cli render --size 3840x2160 --out wallpaper.jpg\n"
       "  orbelia-cli render --size 3840x2160 --every 10m --out ~/.cache/orbelia/wallpaper.jpg\n"
       "  orbelia-cli render --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z --step 10m --out 'frames/%05d.png'\n"
@@ -224,7 +272,10 @@ int Render(const QStringList& args) {
       {"timezone-lines", "Draw the time-zone boundaries."},
       {"no-terminator", "Leave out the day/night terminator."},
       {"no-phase", "Leave out the Moon phase panel."},
-      {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O'.", "LAT,LON"},
+      {"night", "Shade the night side: none (the default); shade, darker through civil, nautical and "
+                "astronomical twilight to night; or lights, the shade with the city lights.", "none|shade|lights"},
+      {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (degrees, "
+               "minutes, seconds; N S E, and W or O (oeste) for west).", "LAT,LON"},
   });
   AddReadingOptions(parser);
   if (!Parse(parser, "render", args)) return 0;
@@ -232,6 +283,7 @@ int Render(const QStringList& args) {
   const NumberFormat nf = SystemNumberFormat();
   RenderOptions options;
   options.reading = ReadReadingMode(parser);
+  if (parser.values("at").size() > 1) throw BadArgument{"render draws one --at; for a series use --from, --to and --step"};
   if (parser.isSet("at")) options.at = parser.value("at").toStdString();
   if (parser.isSet("from")) options.from = parser.value("from").toStdString();
   if (parser.isSet("to")) options.to = parser.value("to").toStdString();
@@ -241,9 +293,21 @@ int Render(const QStringList& args) {
   options.terminator = !parser.isSet("no-terminator");
   options.phase = !parser.isSet("no-phase");
   options.degreeMinutes = parser.isSet("dm");
+  if (parser.isSet("night")) {
+    const QString night = parser.value("night");
+    const std::optional<NightStyle> style = NightStyleNamed(night.toStdString());
+    if (!style) throw BadArgument{"--night must be none, shade or lights, not " + EchoQ(night) + " (try --help)"};
+    options.night = *style;
+  }
   if (parser.isSet("user")) options.user = ReadUserPosition(parser.value("user"), nf);
   try {
-    if (parser.isSet("step")) options.stepMs = ParseDuration(parser.value("step").toStdString());
+    if (parser.isSet("step")) {
+      try {
+        options.stepMs = ParseDuration(parser.value("step").toStdString());
+      } catch (const InputError& e) {
+        throw InputError(std::string("--step: ") + e.what());
+      }
+    }
     if (parser.isSet("size")) options.size = ParseMapSize(parser.value("size").toStdString());
     if (parser.isSet("jobs")) options.jobs = ParseJobs(parser.value("jobs").toStdString());
     if (parser.isSet("every")) {
@@ -265,15 +329,75 @@ int Render(const QStringList& args) {
   }
 }
 
+int Sky(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QString("Prints, for a place and each local day (midnight to midnight in the --mode's zone, daylight\n"
+              "saving included): sunrise and sunset (the Sun's centre at -0.833 degrees), the Sun's transit\n"
+              "and its altitude, the day length, civil, nautical and astronomical dawn and dusk (-6, -12,\n"
+              "-18 degrees), every moonrise and moonset, the Moon's transit and the lit fraction of its\n"
+              "disc at local noon. With --at, also the Sun's and the Moon's altitude and azimuth (from north\n"
+              "through east; the Moon's seen from the place) and the Moon's distance from the place.\n"
+              "\n") +
+      kInstantHelp +
+      "Without --date the first day is that of --at, or today, in the --mode's zone.\n"
+      "\n"
+      "Output: JSON Lines, one object per day, times ISO 8601 with the zone's offset or null when the\n"
+      "event does not happen; the Sun's state is normal, up_all_day or down_all_day. Or text for a\n"
+      "person. Bad arguments give exit status 2.\n"
+      "\n"
+      "Examples:\n"
+      "  orbelia-cli sky --user 52.52,13.405 --date 2024-06-21 --format text\n"
+      "  orbelia-cli sky --user '69 39 N,18 57 E' --date 2024-01-01 --days 366 --mode gmt\n"
+      "  orbelia-cli sky --user -33.87,151.21 --at 2024-03-20T12:00:00+11:00");
+  parser.addOptions({
+      {"user", "The place, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O'.", "LAT,LON"},
+      {"date", "The first local day.", "YYYY-MM-DD"},
+      {"days", "How many days, 1 to 36600 (default 1).", "N"},
+      {"at", "An instant for the Sun's and the Moon's altitude and azimuth.", "INSTANT"},
+      {"format", "Output format: json (the default) or text.", "json|text"},
+  });
+  AddReadingOptions(parser);
+  if (!Parse(parser, "sky", args)) return 0;
+
+  const NumberFormat nf = SystemNumberFormat();
+  SkyOptions options;
+  if (!parser.isSet("user")) throw BadArgument{"sky needs --user LAT,LON (try --help)"};
+  const TCoord user = ReadUserPosition(parser.value("user"), nf);
+  options.place = {user.Lat, user.Lon};
+  if (parser.isSet("date")) options.date = parser.value("date").toStdString();
+  if (parser.isSet("at")) options.at = parser.value("at").toStdString();
+  if (parser.isSet("days")) {
+    bool ok = false;
+    options.days = parser.value("days").toInt(&ok);
+    if (!ok) options.days = 0;
+  }
+  options.json = ReadJsonFormat(parser);
+  options.reading = ReadReadingMode(parser);
+  std::ios::sync_with_stdio(false);
+  const SystemClock clock;
+  try {
+    CheckSkyOptions(options, clock);
+  } catch (const InputError& e) {
+    throw BadArgument{QString::fromStdString(e.what())};
+  }
+  FdOutputBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  try {
+    return RunSky(options, out, clock, nf);
+  } catch (const OutputError&) {
+    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
+    throw;
+  }
+}
+
 }  // namespace
 
 // Qt's own notes (such as a missing XDG_RUNTIME_DIR on a server) would
 // break the promise of one line on stderr per error; only its critical and
 // fatal messages get through.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "orbelia-cli: %s\n", message.toLocal8Bit().constData());
-  }
+  if (type == QtCriticalMsg || type == QtFatalMsg) ReportError(message.toLocal8Bit().toStdString());
 }
 
 int main(int argc, char** argv) {
@@ -286,24 +410,26 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("orbelia-cli");
   QStringList args = QCoreApplication::arguments();
   args.removeFirst();
-  if (args.isEmpty()) {
-    std::fputs(kUsage, stderr);
-    return kBadArguments;
-  }
-  const QString command = args.takeFirst();
   try {
+    if (args.isEmpty()) throw BadArgument{"no command given (try --help)"};
+    const QString command = args.takeFirst();
     if (command == "--help" || command == "-h" || command == "help") {
-      std::fputs(kUsage, stdout);
+      WriteStdout(kUsage);
       return 0;
     }
     if (command == "--version") {
-      std::printf("orbelia-cli %s\n", ORBELIA_VERSION);
+      WriteStdout(std::string("orbelia-cli ") + ORBELIA_VERSION + "\n");
       return 0;
     }
     if (command == "ephemeris") return Ephemeris(args);
     if (command == "render") return Render(args);
-    throw BadArgument{"unknown command '" + command + "' (try --help)"};
+    if (command == "sky") return Sky(args);
+    throw BadArgument{"unknown command " + EchoQ(command) + " (try --help)"};
   } catch (const BadArgument& bad) {
-    return Report(bad);
+    ReportError(bad.message.toLocal8Bit().toStdString());
+    return kStatusBadArguments;
+  } catch (const OutputError& e) {
+    ReportError(e.what());
+    return kStatusFailed;
   }
 }

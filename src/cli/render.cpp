@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/report.h"
 #include "files/atomic_file.h"
 #include "observe/observation.h"
 #include "render/image_codecs.h"
@@ -44,6 +45,7 @@ class FrameRenderer {
     scene_.terminator = options.terminator;
     scene_.userPosition = options.user.has_value();
     if (options.user) scene_.userPos = *options.user;
+    scene_.night = options.night;
   }
 
   const QImage& render(ObservationState state) {
@@ -135,9 +137,16 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view path) {
   return std::nullopt;
 }
 
+std::optional<NightStyle> NightStyleNamed(std::string_view name) {
+  if (name == "none") return NightStyle::None;
+  if (name == "shade") return NightStyle::Shade;
+  if (name == "lights") return NightStyle::Lights;
+  return std::nullopt;
+}
+
 std::int64_t ParseDuration(std::string_view text) {
   const auto fail = [&]() -> std::int64_t {
-    throw InputError("'" + std::string(text) + "' is not a duration such as 90s, 10m, 1h or 1d");
+    throw InputError(Echo(text) + " is not a duration such as 90s, 10m, 1h or 1d");
   };
   if (text.size() < 2) return fail();
   std::int64_t unitMs = 0;
@@ -171,13 +180,13 @@ void CheckFramePattern(std::string_view pattern) {
     const std::size_t widthStart = j;
     while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) ++j;
     if (j - widthStart > 2 || j >= pattern.size() || pattern[j] != 'd') {
-      throw InputError("'" + std::string(pattern) + "' must hold one frame number such as %05d (and %% for %)");
+      throw InputError(Echo(pattern) + " must hold one frame number such as %05d (and %% for %)");
     }
     ++conversions;
     i = j;
   }
   if (conversions != 1) {
-    throw InputError("'" + std::string(pattern) + "' must hold exactly one frame number such as %05d");
+    throw InputError(Echo(pattern) + " must hold exactly one frame number such as %05d");
   }
 }
 
@@ -222,12 +231,22 @@ void CheckRenderOptions(const RenderOptions& options) {
       throw InputError("a series of frames needs --from, --to and --step");
     }
     if (options.at) throw InputError("--at goes with a single frame, not with --from/--to");
-    CheckFramePattern(options.out);
+    try {
+      CheckFramePattern(options.out);
+    } catch (const InputError& e) {
+      throw InputError(std::string("--out: ") + e.what());
+    }
   }
   if (options.out.empty()) throw InputError("--out FILE.jpg or FILE.png is required");
-  if (!ImageFormatOf(options.out)) throw InputError("'" + options.out + "' must end in .jpg, .jpeg or .png");
-  for (const auto* text : {&options.at, &options.from, &options.to}) {
-    if (*text) (void)ParseIsoInstant(**text);
+  if (!ImageFormatOf(options.out)) throw InputError("--out: " + Echo(options.out) + " must end in .jpg, .jpeg or .png");
+  const std::pair<const std::optional<std::string>*, const char*> instants[] = {
+      {&options.at, "--at: "}, {&options.from, "--from: "}, {&options.to, "--to: "}};
+  for (const auto& [text, option] : instants) {
+    try {
+      if (*text) (void)ParseIsoInstant(**text);
+    } catch (const InputError& e) {
+      throw InputError(option + std::string(e.what()));
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "astro/coord.h"
 #include "cli/instant.h"
 #include "platform/clock.h"
+#include "render/night.h"
 #include "text/number_format.h"
 
 namespace orbelia {
@@ -55,7 +56,11 @@ struct RenderOptions {
   bool phase = true;
   bool degreeMinutes = false;
   std::optional<TCoord> user;
+  NightStyle night = NightStyle::None;
 };
+
+// "none", "shade" or "lights"; nothing for any other text.
+std::optional<NightStyle> NightStyleNamed(std::string_view name);
 
 inline constexpr std::int64_t kMaxFrames = 1'000'000;
 

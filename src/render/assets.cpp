@@ -91,6 +91,13 @@ QByteArray BuiltinJpeg(const QString& name) {
   if (name.compare(u"earth-source", Qt::CaseInsensitive) == 0) {
     return readResource(QStringLiteral(":/source/earth-2048x1024.jpg"));  // read when a size needs it, then let go
   }
+  if (name.compare(u"night", Qt::CaseInsensitive) == 0) {
+    static const QByteArray night = readResource(QStringLiteral(":/night.jpg"));
+    return night;
+  }
+  if (name.compare(u"night-source", Qt::CaseInsensitive) == 0) {
+    return readResource(QStringLiteral(":/source/night-2048x1024.jpg"));
+  }
   return {};
 }
 

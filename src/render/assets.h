@@ -9,7 +9,9 @@ namespace orbelia {
 
 // The built-in pictures, looked up by name without regard to case:
 // "earth" (the 1000 x 500 world map as JPEG bytes), "earth-source" (the
-// 2048 x 1024 map it is made from), "phases", "moon1" ... "moon29".
+// 2048 x 1024 map it is made from), "night" (the city lights on the
+// same grid, as JPEG bytes), "night-source" (the 2048 x 1024 lights they
+// are made from), "phases", "moon1" ... "moon29".
 // An unknown name gives an empty result. Safe from any thread.
 QByteArray BuiltinJpeg(const QString& name);
 QImage BuiltinImage(const QString& name);

@@ -216,6 +216,29 @@ class MapDrawCache {
   std::array<QImage, kMoonPictureCount> moons;
   std::array<bool, kMoonPictureCount> moonTried{};
 
+  NightLayer nightLayer;
+
+  // The city lights at the given size: the built-in 1000 x 500 picture,
+  // or for any other size the 2048 x 1024 source resampled in linear light
+  // as the day map is, once per size. Null when it cannot be decoded.
+  const QImage* lights(QSize size) {
+    if (lightsFor != size) {
+      lightsFor = size;
+      try {
+        lightsSized = size == kMapSize ? DecodeJpeg(BuiltinJpeg(QStringLiteral("night")))
+                                       : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("night-source"))),
+                                                             size.width(), size.height(), PixelGrid::MapCentres);
+        if (lightsSized.size() != size) lightsSized = QImage();
+        if (!lightsSized.isNull()) lightsSized.convertTo(QImage::Format_RGB32);
+      } catch (const ImageError&) {
+        lightsSized = QImage();
+      }
+    }
+    return lightsSized.isNull() ? nullptr : &lightsSized;
+  }
+  QImage lightsSized;
+  QSize lightsFor;  // the size lightsSized was made for (or tried)
+
  private:
   void forgetSize() {
     measured = false;
@@ -269,6 +292,19 @@ class Layers {
   void base() {
     c_.copyFrom(maps_.BaseBmp);
     c_.setBrushClear();
+  }
+
+  void night(Extended sunLat, Extended sunLon) {
+    const QImage* lights = scene_.night == NightStyle::Lights ? cache_.lights(maps_.RendBmp.size()) : nullptr;
+    cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
+                           lights);
+    // The text row's dark letters need a light ground: under them the night
+    // is no darker than civil twilight.
+    const int rows = std::min(h_, kTextRowY + th_ + 2);
+    for (int y = 0; y < rows; ++y) {
+      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
+                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, NightBand::Civil);
+    }
   }
 
   void degreeLines() {
@@ -554,6 +590,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
 
   Layers layers(maps, *cache, scene, nf);
   layers.base();
+  if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
   if (scene.degreeLines) layers.degreeLines();
   if (scene.timeZoneLines) layers.timeZoneLines();
   layers.markers(sunLat, sunLon, moonLat, moonLon);

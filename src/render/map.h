@@ -10,6 +10,7 @@
 #include "astro/coord.h"
 #include "astro/extended.h"
 #include "render/projection.h"
+#include "render/night.h"
 #include "text/number_format.h"
 
 namespace orbelia {
@@ -91,6 +92,7 @@ struct MapScene {
   bool timeZoneLines = false;
   bool terminator = true;
   bool userPosition = false;
+  NightStyle night = NightStyle::None;  // the night side's shade, under every line and marker
   const TerminatorPoints* terminatorPoints = nullptr;  // read while terminator is on
   TCoord userPos;                                      // read while userPosition is on
   // The readouts the text row repeats (UTF-8).
@@ -117,7 +119,7 @@ PhasePanelText PhasePanelTexts(double phase, const NumberFormat& nf);
 // disc, centred on pixel (x, y); on a larger map all of it times the scale.
 void DrawMarker(Canvas& canvas, int x, int y, bool isSun, const MapGeometry& geometry = {});
 
-// Composes RendBmp afresh from BaseBmp: degree lines, time-zone lines, the
+// Composes RendBmp afresh from BaseBmp: the night's shade, degree lines, time-zone lines, the
 // Moon's and the Sun's markers, the text row, the terminator dots, the phase
 // panel (phase > -1) and the user's cross, in that order. RendBmp is made
 // an RGB32 image the size of BaseBmp when it is not one already. The

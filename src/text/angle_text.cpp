@@ -154,6 +154,7 @@ bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, st
   } catch (const ConvertError&) {
     return false;
   }
+  if (!std::isfinite(value)) return false;
 
   if (letter == 0) {
     if (kind == kKindLatitude) letter = value >= 0 ? 'N' : 'S';
@@ -184,11 +185,15 @@ bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, st
 bool CoordinateValue(std::string_view text, int kind, const NumberFormat& nf, float& value) {
   std::string normalized;
   if (!ParseCoordinate(text, kind, nf, normalized)) return false;
+  Extended read = 0;
   try {
-    value = static_cast<float>(StrToFloat(NormalizeDecimalSeparator(normalized, nf), nf));
+    read = StrToFloat(NormalizeDecimalSeparator(normalized, nf), nf);
   } catch (const ConvertError&) {
     return false;
   }
+  // Converting a value beyond the single range to float is undefined.
+  if (!(std::fabs(read) <= std::numeric_limits<float>::max())) return false;
+  value = static_cast<float>(read);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main_form.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
@@ -44,6 +45,14 @@ void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Restoring from the task bar is no new show.
   if (!event->spontaneous()) handle([this] { FormShow(); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MonthEdit && event->type() == QEvent::ContextMenu) {
+    MonthPopup->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // ---- creation, showing, destruction ----
@@ -158,8 +167,16 @@ void TMainForm::EditExit(QObject*) {
   RefreshDisplay();
 }
 
-void TMainForm::IncLabelMouseDown(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift) {
+bool TMainForm::focusSunGroup() {
+  const int failedBefore = failedHandlers_;
   SunGroup->setFocus();
+  return failedHandlers_ == failedBefore;
+}
+
+void TMainForm::IncLabelMouseDown(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift) {
+  // An editor whose entry was just refused keeps what the user typed; a step
+  // on top would overwrite it unseen.
+  if (!focusSunGroup()) return;
   state_.Valid_Date = false;
   const int direction = StepDirection(buttons.testFlag(Qt::RightButton), shift.testFlag(Qt::AltModifier),
                                       shift.testFlag(Qt::ControlModifier));
@@ -212,6 +229,8 @@ void TMainForm::FastTimerTimer() {
     next = checkedInstant(ShiftMs(state_.Cur_Time, advanceMs));
   } catch (const ConvertError&) {
     // The edge of the calendar ends the run: one message, not one a tick.
+    // The editors still show the last instant whole, so the entry stays valid.
+    state_.Valid_Date = true;
     stopAnimation();
     throw;
   }
@@ -251,6 +270,15 @@ void TMainForm::DisplayUserCoordBtClick() {
     }
     if (Tag(DisplayUserCoordBt) == 0) DisplayUserCoordBt->setChecked(false);
   }
+  SkyBt->setEnabled(Tag(DisplayUserCoordBt) == 1);
+  RefreshDisplay();
+}
+
+void TMainForm::ShowUserPosition(TCoord position) {
+  state_.UserPos = position;
+  SetTag(DisplayUserCoordBt, 1);
+  DisplayUserCoordBt->setChecked(true);
+  SkyBt->setEnabled(true);
   RefreshDisplay();
 }
 
@@ -269,8 +297,23 @@ void TMainForm::RefreshDisplay() {
   scene_.terminator = TerminatorBt->isChecked();
   scene_.userPosition = Tag(DisplayUserCoordBt) == 1;
   scene_.userPos = state_.UserPos;
+  scene_.night = NightStyleOf(nightChecks());
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
+  if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
+}
+
+SkyWindow::View TMainForm::skyView() const {
+  SkyWindow::View view;
+  view.place = {state_.UserPos.Lat, state_.UserPos.Lon};
+  view.date = DateOfWallMs(ToMsTimeLine(state_.Cur_Time));
+  view.mode = timeMode();
+  view.userTimezone = state_.UserTimezone;
+  if (view.mode == TimeMode::Local) view.zone.clock = &effects_.clock();
+  if (view.mode == TimeMode::User) view.zone.fixedOffsetMin = state_.UserTimezone;
+  view.utc = obs_.utc;
+  view.wallTime = state_.Cur_Time;
+  return view;
 }
 
 // ---- the map ----
@@ -282,6 +325,32 @@ void TMainForm::PaintBoxPaint(QPainter& canvas) {
 
 void TMainForm::SaveMapBtClick() {
   SaveMapPicture(effects_, maps_.RendBmp, Readouts[GmtLabel]->text().toStdString());
+}
+
+void TMainForm::SkyBtClick() {
+  if (SkyForm == nullptr) SkyForm = new SkyWindow(nf_, this);
+  SkyForm->show();
+  SkyForm->raise();
+  SkyForm->activateWindow();
+  SkyForm->follow(skyView());
+}
+
+NightChecks TMainForm::nightChecks() const { return {NightShadingBt->isChecked(), CityLightsBt->isChecked()}; }
+
+void TMainForm::setNightChecks(NightChecks checks) {
+  NightShadingBt->setChecked(checks.shading);
+  CityLightsBt->setChecked(checks.lights);
+}
+
+// The menu has already toggled the item the user chose; the other follows.
+void TMainForm::NightShadingBtClick() {
+  setNightChecks(WithShading(nightChecks(), NightShadingBt->isChecked()));
+  RefreshDisplay();
+}
+
+void TMainForm::CityLightsBtClick() {
+  setNightChecks(WithLights(nightChecks(), CityLightsBt->isChecked()));
+  RefreshDisplay();
 }
 
 // ---- wiring ----
@@ -302,9 +371,10 @@ void TMainForm::connectHandlers() {
       handle([=, this] { IncLabelMouseDown(label, buttons, shift); });
     });
   }
-  MonthEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(MonthEdit, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { MonthPopup->popup(MonthEdit->mapToGlobal(at)); });
+  // The month menu opens through a filter: the editor is disabled while time
+  // runs, and a disabled widget handles no context menu of its own.
+  MonthEdit->setContextMenuPolicy(Qt::PreventContextMenu);
+  MonthEdit->installEventFilter(this);
   connect(MonthPopup, &QMenu::aboutToShow, this, [this] { handle([this] { MonthPopupPopup(); }); });
   for (QAction* item : MonthItems) {
     connect(item, &QAction::triggered, this, [this, item] { handle([this, item] { MonthClick(item); }); });
@@ -334,6 +404,9 @@ void TMainForm::connectHandlers() {
   connect(PaintBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MapPopup->popup(PaintBox->mapToGlobal(at)); });
   connect(SaveMapBt, &QAction::triggered, this, [this] { handle([this] { SaveMapBtClick(); }); });
+  connect(SkyBt, &QAction::triggered, this, [this] { handle([this] { SkyBtClick(); }); });
+  connect(NightShadingBt, &QAction::triggered, this, [this] { handle([this] { NightShadingBtClick(); }); });
+  connect(CityLightsBt, &QAction::triggered, this, [this] { handle([this] { CityLightsBtClick(); }); });
   connectPanelHandlers();
 }
 

@@ -16,6 +16,8 @@
 #include "ui/animation.h"
 #include "ui/controls.h"
 #include "ui/handler_guard.h"
+#include "ui/night_checks.h"
+#include "ui/sky_window.h"
 #include "ui/time_entry.h"
 #include "ui/xp_menu.h"
 
@@ -80,6 +82,12 @@ class TMainForm final : public QWidget {
   void DegreeFormatBtClick();
   void PaintBoxPaint(QPainter& canvas);
   void SaveMapBtClick();
+  void SkyBtClick();
+  // Marks a position as the user's, as the toolbar button does after its
+  // two boxes (for scripts).
+  void ShowUserPosition(TCoord position);
+  void NightShadingBtClick();
+  void CityLightsBtClick();
   void FormCreate();
   void FormShow();
   void FormDestroy();
@@ -137,6 +145,10 @@ class TMainForm final : public QWidget {
   MapPaintBox* PaintBox = nullptr;
   QMenu* MapPopup = nullptr;
   QAction* SaveMapBt = nullptr;
+  QAction* SkyBt = nullptr;          // enabled while the user's position is shown
+  SkyWindow* SkyForm = nullptr;      // created on first use
+  QAction* NightShadingBt = nullptr;  // checkable
+  QAction* CityLightsBt = nullptr;    // checkable
   TXPMenu XPMenu1;
 
   // The products panel over the map.
@@ -149,6 +161,7 @@ class TMainForm final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
@@ -157,13 +170,22 @@ class TMainForm final : public QWidget {
   void connectPanelHandlers();
   void panelFormCreate();
   void panelFormShow();
-  // Runs a handler inside the guard.
+  // Runs a handler inside the guard. A failed entry (a day the month lacks,
+  // a refused step) leaves the entry incomplete: Valid_Date stays as the
+  // handler left it, false, until the next successful entry.
   template <typename Handler>
   void handle(Handler&& handler) {
     ++handlerDepth_;
-    RunGuarded(effects_, state_, std::forward<Handler>(handler));
+    const bool finished = RunGuarded(effects_, state_, std::forward<Handler>(handler),
+                                     [](State& restored, const State& failed) {
+                                       restored.Valid_Date = failed.Valid_Date;
+                                     });
+    if (!finished) ++failedHandlers_;
     --handlerDepth_;
   }
+  // Moves the focus to SunGroup, which validates an editor being typed into.
+  // False when that validation failed (its error box has been shown).
+  bool focusSunGroup();
 
   TimeMode timeMode() const;
   ObservationState observationStateAt(TDateTime wallTime) const;
@@ -173,6 +195,9 @@ class TMainForm final : public QWidget {
   void writeEditors(const EditorTexts& texts);
   void setEditorsEnabled(bool enabled);
   void stopAnimation();
+  SkyWindow::View skyView() const;
+  NightChecks nightChecks() const;
+  void setNightChecks(NightChecks checks);
 
   SideEffects& effects_;
   const NumberFormat nf_;
@@ -185,6 +210,7 @@ class TMainForm final : public QWidget {
   MapScene scene_;
 
   int handlerDepth_ = 0;
+  int failedHandlers_ = 0;  // handlers that ended in an error box, ever
   bool writingEditors_ = false;
   int paintCount_ = 0;
 };

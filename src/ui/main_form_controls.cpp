@@ -89,7 +89,7 @@ void TMainForm::createControls() {
   setFont(WindowFont());
   if (const QScreen* screen = this->screen()) {
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+    move(CentredTopLeft(area, QSize(kClientWidth, kClientHeight)));
   }
 
   // Date and time editors with their step labels, three to a row.
@@ -297,6 +297,16 @@ void TMainForm::createControls() {
   XPMenu1.attach(MapPopup);
   SaveMapBt = MapPopup->addAction(ButtonIcon(Picture::SaveToFile), QStringLiteral("Save to file..."));
   SaveMapBt->setObjectName(QStringLiteral("SaveMapBt"));
+  MapPopup->addSeparator();
+  NightShadingBt = MapPopup->addAction(QStringLiteral("Night Shading"));
+  NightShadingBt->setObjectName(QStringLiteral("NightShadingBt"));
+  CityLightsBt = MapPopup->addAction(QStringLiteral("City Lights"));
+  CityLightsBt->setObjectName(QStringLiteral("CityLightsBt"));
+  for (QAction* check : {NightShadingBt, CityLightsBt}) check->setCheckable(true);
+  MapPopup->addSeparator();
+  SkyBt = MapPopup->addAction(QStringLiteral("Sun and Moon at Your Position..."));
+  SkyBt->setObjectName(QStringLiteral("SkyBt"));
+  SkyBt->setEnabled(false);
 
   createProductsPanel();  // over the map
 

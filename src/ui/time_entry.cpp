@@ -7,8 +7,11 @@
 namespace orbelia {
 
 std::optional<int> ReadField(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+  // One optional sign, then digits only: "+-5" and "-+5" are not numbers.
+  const bool signed_ = !text.empty() && (text.front() == '+' || text.front() == '-');
+  const std::string_view digits = text.substr(signed_ ? 1 : 0);
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no '+'
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -43,4 +43,8 @@ void SetHintLook(QObject* owner) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(new HintTimer(owner));
 }
 
+QPoint CentredTopLeft(const QRect& area, const QSize& size) {
+  return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
+}
+
 }  // namespace orbelia

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 namespace orbelia {
 
@@ -16,5 +19,10 @@ inline constexpr int kHintShowMs = 10'000;
 // The application's hint pop-ups: the hint background, the window font, and
 // ten seconds on screen. Lives as long as owner.
 void SetHintLook(QObject* owner);
+
+// Where a window of `size` stands centred on `area`, to the pixel: the
+// spare width and height split evenly, an odd pixel to the right and bottom
+// (QRect::center rounds the centre down, one pixel off).
+QPoint CentredTopLeft(const QRect& area, const QSize& size);
 
 }  // namespace orbelia

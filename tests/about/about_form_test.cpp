@@ -8,10 +8,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "about/about_form.h"
+#include "platform/linux_services.h"
 #include "text/codec.h"
 #include "text/stored_texts.h"
 #include "ui/scripted_side_effects.h"
@@ -54,14 +57,47 @@ TEST_F(AboutFormTest, FallbackLookWithoutComposition) {
   EXPECT_EQ(shown.pixel(5, 5), qRgb(240, 240, 240));
 }
 
-TEST_F(AboutFormTest, GlassLookWithComposition) {
+// Contrast ratio of two colours by the relative luminance of WCAG 2.
+double Contrast(QRgb a, QRgb b) {
+  const auto luminance = [](QRgb c) {
+    const auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darkest pixel of a label's place on screen: its text.
+QRgb DarkestIn(const QImage& shown, const QRect& place) {
+  QRgb darkest = qRgb(255, 255, 255);
+  for (int y = place.top(); y <= place.bottom(); ++y) {
+    for (int x = place.left(); x <= place.right(); ++x) {
+      if (qGray(shown.pixel(x, y)) < qGray(darkest)) darkest = shown.pixel(x, y);
+    }
+  }
+  return darkest;
+}
+
+// A compositor that accepts blur-behind left the near-black product name
+// and site link on the dark brown window, at about 1.75 : 1.
+TEST_F(AboutFormTest, TextStaysReadableWhenTheCompositorAcceptsBlur) {
+  LinuxComposition accepting(ORBELIA_STUB_COMPOSITOR);
+  fx.realComposition = &accepting;
   open(0);
-  EXPECT_EQ(WindowColour(about.get()), qRgb(73, 50, 35));
-  EXPECT_TRUE(about->GoldPanel->isVisible());
-  EXPECT_EQ(about->GoldPanel->geometry(), QRect(0, 0, 12, 170));
   EXPECT_TRUE(about->glassFrame());
+  EXPECT_EQ(WindowColour(about.get()), qRgb(240, 240, 240));
+  EXPECT_FALSE(about->GoldPanel->isVisible());
   const QImage shown = about->grab().toImage();
-  EXPECT_EQ(shown.pixel(5, 100), qRgb(45, 22, 0));
+  for (const QLabel* label : {about->ProdNameLabel, static_cast<QLabel*>(about->KestraneLabel)}) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    const QRect place = label->geometry().intersected(shown.rect());
+    const QRgb background = shown.pixel(place.topLeft());
+    EXPECT_GE(Contrast(DarkestIn(shown, place), background), 4.5);
+  }
 }
 
 TEST_F(AboutFormTest, BlurBehindIsAskedForTheTopBand) {

@@ -14,23 +14,15 @@
 #include <vector>
 
 #include "platform/fake_clock.h"
+#include "support/json_lines.h"
 #include "support/run_cli.h"
 
 namespace orbelia {
 namespace {
 
-std::vector<QJsonObject> JsonLines(const std::string& text) {
-  std::vector<QJsonObject> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
-    EXPECT_EQ(QJsonParseError::NoError, error.error) << line;
-    lines.push_back(doc.object());
-  }
-  return lines;
-}
+using testing_support::JsonLines;
+using testing_support::Process;
+using testing_support::RunCli;
 
 struct RunResult {
   int status;
@@ -57,7 +49,8 @@ TEST(Ephemeris, JsonHasExactlyTheDocumentedKeys) {
   EXPECT_EQ((QStringList{"gst_hours", "julian_date", "moon", "phase", "phase_name", "readouts", "sun", "utc"}),
             o.keys());
   EXPECT_EQ((QStringList{"dec_deg", "eot_min", "lat_deg", "lon_deg", "ra_hours"}), o["sun"].toObject().keys());
-  EXPECT_EQ((QStringList{"dec_deg", "distance_km", "lat_deg", "lon_deg", "parallax_arcmin", "ra_hours"}),
+  EXPECT_EQ((QStringList{"dec_deg", "distance_km", "geocentric_distance_km", "lat_deg", "lon_deg",
+                         "parallax_arcmin", "ra_hours"}),
             o["moon"].toObject().keys());
   const QJsonObject readouts = o["readouts"].toObject();
   EXPECT_EQ(kReadoutCount, readouts.size());
@@ -69,7 +62,9 @@ TEST(Ephemeris, JsonHasExactlyTheDocumentedKeys) {
   EXPECT_NEAR(-15.116815, o["sun"]["dec_deg"].toDouble(), 2e-6);
   EXPECT_EQ(16.427, o["sun"]["eot_min"].toDouble());
   EXPECT_EQ(o["sun"]["dec_deg"].toDouble(), o["sun"]["lat_deg"].toDouble());
-  EXPECT_EQ("2012-11-03 00:00:00", readouts["LocalLabel"].toString());  // exact instant: GMT mode
+  // An exact instant in the default mode: the system zone's wall time (UTC+1).
+  EXPECT_EQ("2012-11-03 01:00:00 (GMT+1.0 Hs)", readouts["LocalLabel"].toString());
+  EXPECT_EQ("2012-11-03 00:00:00", readouts["GmtLabel"].toString());
   EXPECT_EQ("16.4270 min", readouts["SunEotLabel"].toString());
   EXPECT_FALSE(o.contains("terminator"));
 }
@@ -137,11 +132,111 @@ TEST(Ephemeris, TextIsLabelledAndAligned) {
   EXPECT_NE(std::string::npos, run.out.find("Julian Date:  2456260.115278\n"));
   EXPECT_NE(std::string::npos, run.out.find("Moon Dist:    400135 Km\n"));
   EXPECT_NE(std::string::npos, run.out.find("Moon Phase:   Full Moon"));
-  EXPECT_NE(std::string::npos, run.out.find("\n\nLocal Time:   2012-11-03 00:00:00\n"));
+  EXPECT_NE(std::string::npos, run.out.find("\n\nLocal Time:   2012-11-03 01:00:00 (GMT+1.0 Hs)\n"));
 }
 
-using testing_support::Process;
-using testing_support::RunCli;
+// Meeus, Astronomical Algorithms, example 47.a: on 1992-04-12 at 0h the
+// Moon's centre is 368409.7 km from the Earth's (parallax 0.991990 deg).
+// distance_km, the window's readout, is measured from the surface point
+// below the Moon, about one Earth radius less.
+TEST(Ephemeris, GeocentricDistanceIsFromTheEarthsCentre) {
+  EphemerisOptions options;
+  options.instants = {"1992-04-12T00:00:00Z"};
+  const auto lines = JsonLines(Ephemeris(options).out);
+  ASSERT_EQ(1u, lines.size());
+  const QJsonObject moon = lines[0]["moon"].toObject();
+  EXPECT_NEAR(368409.7, moon["geocentric_distance_km"].toDouble(), 100);
+  // At least one Earth radius more than the distance from the surface point.
+  EXPECT_GT(moon["geocentric_distance_km"].toDouble() - moon["distance_km"].toDouble(), 6378.14);
+}
+
+// "ephemeris ... > /dev/full" ended with status 0, and with --stdin into a
+// full disk 106 of 1000 records came out, the last one cut.
+TEST(EphemerisCommand, AFailedWriteGivesOneLineAndStatusOne) {
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += "2012-11-03T00:00:00Z\n";
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"one record", "ephemeris --at 2012-11-03T00:00:00Z", ""},
+      {"a thousand from stdin", "ephemeris --stdin", thousand},
+      {"text", "ephemeris --format text", ""},
+      {"the help", "ephemeris --help", ""},
+      {"the usage", "--help", ""},
+      {"the version", "--version", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Process p = RunCli(c.args + " >/dev/full", "", c.input);
+    EXPECT_EQ(1, p.status);
+    EXPECT_EQ("orbelia-cli: cannot write the output: No space left on device\n", p.err);
+  }
+}
+
+// One style for every error: "orbelia-cli: ", lower case, options with their
+// dashes, "(try --help)" where it helps, inputs cut and escaped.
+TEST(EphemerisCommand, ErrorsHaveOneStyle) {
+  struct Case {
+    const char* args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"", "orbelia-cli: no command given (try --help)\n"},
+      {"ephemeris --bogus", "orbelia-cli: unknown option '--bogus' (try --help)\n"},
+      {"ephemeris -x", "orbelia-cli: unknown option '-x' (try --help)\n"},
+      {"ephemeris --at", "orbelia-cli: missing value after '--at' (try --help)\n"},
+      {"ephemeris extra", "orbelia-cli: unexpected argument 'extra' (try --help)\n"},
+      {"frobnicate", "orbelia-cli: unknown command 'frobnicate' (try --help)\n"},
+      {"ephemeris --at \"$(printf '1\\n2')\"", "orbelia-cli: --at: '1\\n2' is not an instant of the form "
+                                  "YYYY-MM-DD[Thh:mm[:ss[.fff]]][Z|+hh:mm] (or now)\n"},
+      {"ephemeris --at 0000-06-01", "orbelia-cli: --at: '0000-06-01' lies outside the years 1 to 9999\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Process p = RunCli(c.args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(c.err, p.err);
+  }
+  // A long input is cut to 80 characters.
+  const Process p = RunCli("ephemeris --format " + std::string(300, 'x'));
+  EXPECT_EQ("orbelia-cli: --format must be json or text, not '" + std::string(80, 'x') + "...'\n", p.err);
+}
+
+// Every --at is checked before anything is printed; an instant that reads
+// but leaves the years 1 to 9999 is a bad argument as well.
+TEST(EphemerisCommand, EveryAtIsCheckedBeforeAnythingIsPrinted) {
+  for (const char* bad : {"9999-12-31T23:00:00-05:00", "0001-01-01T00:30:00+01:00", "2024-02-30"}) {
+    SCOPED_TRACE(bad);
+    const Process p = RunCli(std::string("ephemeris --at 2012-11-03T00:00:00Z --at ") + bad);
+    EXPECT_EQ(2, p.status);
+    EXPECT_TRUE(p.out.empty()) << p.out;
+    EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+  }
+  const Process now = RunCli("ephemeris --at now --at ' 2024-06-01 ' --at '2024-06-01 12:00'", "TZ=UTC");
+  ASSERT_EQ(0, now.status) << now.err;
+  const auto lines = JsonLines(now.out);
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ("2024-06-01T00:00:00.000Z", lines[1]["utc"].toString());
+  EXPECT_EQ("2024-06-01T12:00:00.000Z", lines[2]["utc"].toString());
+}
+
+// Local Time showed UTC under its label for --at ...Z.
+TEST(EphemerisCommand, LocalTimeOfAnExactInstantIsTheSystemZones) {
+  const Process z = RunCli("ephemeris --at 2024-07-15T10:00:00Z", "TZ=Europe/Berlin");
+  ASSERT_EQ(0, z.status) << z.err;
+  const auto zLines = JsonLines(z.out);
+  ASSERT_EQ(1u, zLines.size());
+  EXPECT_EQ("2024-07-15 12:00:00 (GMT+2.0 Hs)", zLines[0]["readouts"]["LocalLabel"].toString());
+  const Process offset = RunCli("ephemeris --at 2024-07-15T10:00:00+05:30", "TZ=Europe/Berlin");
+  ASSERT_EQ(0, offset.status) << offset.err;
+  const auto lines = JsonLines(offset.out);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ("2024-07-15 10:00:00 (GMT+5.5 Hs)", lines[0]["readouts"]["LocalLabel"].toString());
+  EXPECT_EQ("2024-07-15T04:30:00.000Z", lines[0]["utc"].toString());
+}
 
 // Reference instants with their published values: right ascension (h),
 // declination (deg) for the Sun and the Moon.

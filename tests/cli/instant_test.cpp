@@ -32,6 +32,14 @@ TEST(IsoInstant, ReadsReadingsAndExactInstants) {
       {"0001-01-01T00:00:00", Ms(1, 1, 1), false, 0},
       {"9999-12-31T23:59:59.999", Ms(9999, 12, 31, 23, 59, 59, 999), false, 0},
       {"2024-02-29T12:00:00", Ms(2024, 2, 29, 12), false, 0},
+      // What people type: a date alone, minutes without seconds, a blank
+      // for the T, blanks around.
+      {"2024-06-01", Ms(2024, 6, 1), false, 0},
+      {"2024-06-01T12:00", Ms(2024, 6, 1, 12), false, 0},
+      {"2024-06-01 12:00", Ms(2024, 6, 1, 12), false, 0},
+      {"2024-06-01T12:00Z", Ms(2024, 6, 1, 12), true, 0},
+      {"2024-06-01 12:00+05:30", Ms(2024, 6, 1, 12), true, 330},
+      {"  2024-06-01 12:00:30 \t", Ms(2024, 6, 1, 12, 0, 30), false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -44,7 +52,8 @@ TEST(IsoInstant, ReadsReadingsAndExactInstants) {
 
 TEST(IsoInstant, RejectsWhatDoesNotRead) {
   const char* const bad[] = {
-      "", "now", "2012-11-03", "2012-11-03T00:00", "12-11-03T00:00:00", "2012-13-03T00:00:00",
+      "", "nowt", "2012-11-03T", "2012-11-03T00", "2012-11-03T00:00:", "2012-11-03T00:00.5", "12-11-03T00:00:00",
+      "2012-13-03T00:00:00", "2012-11-03  00:00", "2012-11-03T0:00",
       "2023-02-29T00:00:00", "2012-11-31T00:00:00", "2012-11-03T24:00:00", "2012-11-03T00:60:00",
       "2012-11-03T00:00:60", "0000-01-01T00:00:00", "2012-11-03T00:00:00.", "2012-11-03T00:00:00ZZ",
       "2012-11-03T00:00:00+5", "2012-11-03T00:00:00+24:00", "2012-11-03T00:00:00 junk",
@@ -56,13 +65,53 @@ TEST(IsoInstant, RejectsWhatDoesNotRead) {
   }
 }
 
-TEST(IsoInstant, ExactInstantsAreReadAsGmt) {
+// An exact instant's Local Time showed UTC under that label. It is shown in
+// the chosen mode; with an offset and no mode chosen, in a zone of that offset.
+TEST(IsoInstant, ExactInstantsAreShownInTheChosenMode) {
   FakeClock clock(60);
-  const ObservationState s = StateOfInstant(ParseIsoInstant("2012-11-03T10:00:00+05:30"), {}, clock);
-  EXPECT_EQ(TimeMode::Gmt, s.mode);
-  EXPECT_EQ(FromMsTimeLine(Ms(2012, 11, 3, 4, 30)), s.curTime);
+  clock.addTransition(Ms(2024, 3, 31, 1), 120);
+  struct Case {
+    const char* name;
+    const char* text;
+    ReadingMode reading;
+    TimeMode mode;
+    TDateTime wall;
+    std::int32_t zoneMin;
+  };
+  const Case cases[] = {
+      {"Z, no mode: the system zone", "2012-11-03T10:00:00Z", {}, TimeMode::Local,
+       FromMsTimeLine(Ms(2012, 11, 3, 11)), 0},
+      {"Z in summer: its own offset", "2024-07-01T10:00:00Z", {}, TimeMode::Local,
+       FromMsTimeLine(Ms(2024, 7, 1, 12)), 0},
+      {"offset, no mode: a zone of that offset", "2012-11-03T10:00:00+05:30", {}, TimeMode::User,
+       FromMsTimeLine(Ms(2012, 11, 3, 10)), 330},
+      {"offset with --mode gmt", "2012-11-03T10:00:00+05:30", {TimeMode::Gmt, 0, true}, TimeMode::Gmt,
+       FromMsTimeLine(Ms(2012, 11, 3, 4, 30)), 0},
+      {"offset with --zone", "2012-11-03T10:00:00+05:30", {TimeMode::User, -180, true}, TimeMode::User,
+       FromMsTimeLine(Ms(2012, 11, 3, 1, 30)), -180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ObservationState s = StateOfInstant(ParseIsoInstant(c.text), c.reading, clock);
+    EXPECT_EQ(c.mode, s.mode);
+    EXPECT_EQ(c.wall, s.curTime);
+    if (c.mode == TimeMode::User) {
+      EXPECT_EQ(c.zoneMin, s.userTimezone);
+    }
+  }
   EXPECT_THROW(StateOfInstant(ParseIsoInstant("0001-01-01T01:00:00+05:00"), {}, clock), InputError);
   EXPECT_THROW(StateOfInstant(ParseIsoInstant("9999-12-31T23:00:00-02:00"), {}, clock), InputError);
+  // In range in UTC, but not as the system zone's wall time.
+  EXPECT_THROW(StateOfInstant(ParseIsoInstant("9999-12-31T23:30:00Z"), {}, clock), InputError);
+}
+
+TEST(IsoInstant, NowReadsAsTheCurrentInstant) {
+  FakeClock clock(60);
+  clock.setUtc(FromMsTimeLine(Ms(2024, 1, 1, 0, 30, 15, 250)));
+  for (const char* text : {"now", "NOW", " Now "}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(clock.utcNow(), ObservationUtc(StateOfInstant(ParseIsoInstant(text), {}, clock)));
+  }
 }
 
 TEST(IsoInstant, ReadingsTakeTheModeAndTheOffsetOfTheirOwnDate) {

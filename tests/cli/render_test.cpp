@@ -1,6 +1,10 @@
 #include "cli/render.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -135,6 +139,39 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   EXPECT_EQ(QStringList({"map.png", "sub"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
+// A disk that fills up half way through: the file-size limit cuts the
+// write short the same way (the rest then fails with EFBIG instead of
+// ENOSPC). The message must give the system's reason, not "Unknown error".
+TEST(AtomicFile, FullDiskIsReportedWithTheSystemsReason) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("map.jpg");
+  WriteFileAtomically(path, QByteArray("old picture"));
+
+  struct rlimit saved {};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  std::string message;
+  try {
+    WriteFileAtomically(path, QByteArray(100000, 'x'));
+  } catch (const FileError& e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_NE(std::string::npos, message.find(path.toStdString())) << message;
+  EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
+  EXPECT_EQ(std::string::npos, message.find("Unknown error")) << message;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray("old picture"), file.readAll());
+  EXPECT_EQ(QStringList({"map.jpg"}), QDir(dir.path()).entryList(QDir::Files));
+}
+
 class RenderCommand : public ::testing::Test {
  protected:
   QTemporaryDir dir_;
@@ -163,6 +200,50 @@ TEST_F(RenderCommand, PngReproducesTheComposedPictureExactly) {
   DrawObservation(maps, scene, obs, PointFormat());
   ASSERT_EQ(QSize(1000, 500), written.size());
   EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == maps.RendBmp.convertToFormat(QImage::Format_RGB32));
+}
+
+// The night's style reaches single frames and every frame of a series.
+TEST_F(RenderCommand, NightStylesDrawAsTheWindowDoes) {
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* file;
+    NightStyle style;
+  };
+  const Case cases[] = {
+      {"shade", "--at 2024-12-21T18:00:00Z --night shade", "shade.png", NightStyle::Shade},
+      {"lights", "--at 2024-12-21T18:00:00Z --night lights", "lights.png", NightStyle::Lights},
+      {"series, its first frame",
+       "--from 2024-12-21T18:00:00Z --to 2024-12-21T19:00:00Z --step 1h --night lights", "f%d.png",
+       NightStyle::Lights},
+      {"none", "--at 2024-12-21T18:00:00Z --night none", "none.png", NightStyle::None},
+  };
+  ObservationState state;
+  state.curTime = EncodeDateTime({2024, 12, 21, 18, 0, 0, 0}, PointFormat());
+  state.mode = TimeMode::Gmt;
+  Observation obs;
+  Observe(state, PointFormat(), obs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Process p = RunCli(std::string("render ") + c.args + " --out '" + path(c.file) + "'", "LC_ALL=C");
+    ASSERT_EQ(0, p.status) << p.err;
+    QFile file(QString::fromStdString(FramePath(path(c.file), 0)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage written = DecodePng(file.readAll()).convertToFormat(QImage::Format_RGB32);
+
+    MapBitmaps maps = BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()));
+    MapScene scene;
+    scene.night = c.style;
+    DrawObservation(maps, scene, obs, PointFormat());
+    EXPECT_TRUE(written == maps.RendBmp);
+  }
+}
+
+TEST_F(RenderCommand, ABadNightStyleNamesTheChoices) {
+  const Process p = RunCli("render --night dusk --out '" + path("x.png") + "'");
+  EXPECT_EQ(2, p.status);
+  EXPECT_EQ("orbelia-cli: --night must be none, shade or lights, not 'dusk' (try --help)\n", p.err);
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(RenderCommand, JpegOfTheCurrentInstant) {
@@ -211,6 +292,11 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --every 0s" + out,
       "render --every 10m --at 2024-01-01T00:00:00Z" + out,
       "render --every 10m --from 2024-01-01T00:00:00Z --to 2024-01-02T00:00:00Z --step 1h --out '" + path("%d.png") + "'",
+      "render --at 2024-01-01 --at 2024-01-02" + out,  // one picture, one instant
+      "render --at 9999-12-31T23:30:00Z --zone 2" + out,  // past 9999 in that zone
+      "render --night dusk" + out,
+      "render --night LIGHTS" + out,
+      "render --night ''" + out,
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);

@@ -36,6 +36,7 @@ for f in \
     usr/share/metainfo/org.example.orbelia.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/orbelia.svg \
     usr/share/man/man1/orbelia-cli.1 \
+    usr/share/man/man1/orbelia.1 \
     usr/share/doc/orbelia/LICENSE.liberation.txt \
     usr/share/doc/orbelia/LICENSE.tahoma.txt \
     usr/share/doc/orbelia/PROVENANCE.md \
@@ -49,7 +50,9 @@ done
 
 desktop-file-validate "$root/usr/share/applications/org.example.orbelia.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.orbelia.metainfo.xml" >/dev/null
-LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/orbelia-cli.1" 2>&1 >/dev/null | grep . && fail "man page warnings"
+for page in orbelia-cli orbelia; do
+  LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/$page.1" 2>&1 >/dev/null | grep . && fail "$page man page warnings"
+done
 
 # The installed tool computes, and draws without a display.
 json=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orbelia-cli" ephemeris --at 2012-11-03T00:00:00Z)
@@ -59,4 +62,8 @@ file -b "$scratch/map.png" | grep -q "PNG image data, 1000 x 500" || fail "rende
 # The installed window program reaches its first picture.
 first=$(QT_QPA_PLATFORM=offscreen timeout 60 "$root/usr/bin/orbelia" --quit-after-first-picture)
 [ "$first" = "first picture" ] || fail "orbelia printed: $first"
+# And says in one line that it needs a display when there is none.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/orbelia" 2>"$scratch/nodisplay.txt" || status=$?
+[ "$status" = 1 ] && [ "$(wc -l <"$scratch/nodisplay.txt")" = 1 ] || fail "orbelia without a display: status $status, $(cat "$scratch/nodisplay.txt")"
 echo "package OK"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs orbelia-cli (its path comes from CTest in ORBELIA_CLI) as a script
-// would, and collects what it prints.
+// Runs orbelia-cli (its path comes from CTest in ORBELIA_CLI) or orbelia
+// (built beside it) as a script would, and collects what it prints.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -30,12 +30,17 @@ inline std::string Slurp(const std::string& path) {
   return text;
 }
 
-inline Process RunCli(const std::string& arguments, const std::string& env = "", const std::string& input = "") {
-  const char* cli = std::getenv("ORBELIA_CLI");
-  if (cli == nullptr) {
+// Runs the program `name` from the folder of ORBELIA_CLI.
+inline Process RunProgram(const std::string& name, const std::string& arguments, const std::string& env = "",
+                          const std::string& input = "") {
+  const char* cliPath = std::getenv("ORBELIA_CLI");
+  if (cliPath == nullptr) {
     ADD_FAILURE() << "ORBELIA_CLI is not set";
     return {};
   }
+  std::string program = cliPath;
+  program = program.substr(0, program.rfind('/') + 1) + name;
+  const char* cli = program.c_str();
   // CTest runs the cases as parallel processes: one pair of files each.
   const std::string stem = ::testing::TempDir() + "/orbelia_cli_" + std::to_string(getpid());
   const std::string errFile = stem + "_err.txt";
@@ -57,6 +62,10 @@ inline Process RunCli(const std::string& arguments, const std::string& env = "",
   std::remove(errFile.c_str());
   std::remove(inFile.c_str());
   return p;
+}
+
+inline Process RunCli(const std::string& arguments, const std::string& env = "", const std::string& input = "") {
+  return RunProgram("orbelia-cli", arguments, env, input);
 }
 
 }  // namespace orbelia::testing_support

@@ -1,8 +1,6 @@
 #include "text/angle_text.h"
 
 #include <gtest/gtest.h>
-
-#include <limits>
 #include <random>
 #include <string>
 
@@ -219,6 +217,31 @@ TEST(AngleTextTest, ParseCoordinateSurvivesArbitraryBytes) {
       ASSERT_EQ(ok, !result.empty()) << "text: " << text;
     }
   }
+}
+
+// A long run of digits reads as an extended value far beyond the single
+// range; storing it as a float would be undefined (in practice +inf).
+TEST(AngleTextTest, CoordinateValueRejectsNumbersBeyondTheSingleRange) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int kind;
+  };
+  const Case cases[] = {
+      {"40 nines, no kind", std::string(40, '9'), 0},
+      {"60 nines, no kind", std::string(60, '9'), 0},
+      {"negative, no kind", "-" + std::string(45, '9'), 0},
+      {"seconds beyond the range", "1 0 " + std::string(45, '9'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float value = 1.5f;
+    EXPECT_FALSE(CoordinateValue(c.text, c.kind, PointFormat(), value));
+  }
+  // Just inside the single range it still reads.
+  float value = 0;
+  EXPECT_TRUE(CoordinateValue("3" + std::string(38, '0'), 0, PointFormat(), value));
+  EXPECT_EQ(3e38f, value);
 }
 
 struct ReplaceCase {

@@ -1,4 +1,8 @@
 // The time animation: the button, the speeds, the ticks.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
 #include "ui/form_fixture.h"
 
 namespace orbelia {
@@ -6,6 +10,7 @@ namespace {
 
 using testing_support::At;
 using testing_support::FormTest;
+using testing_support::Text;
 
 class AnimationTest : public FormTest {
  protected:
@@ -146,6 +151,23 @@ TEST_F(AnimationTest, StepsAndNowWhileRunningAreContinuedFrom) {
   tick();
   EXPECT_EQ(At(2030, 1, 1, 0, 0, 10), state().Cur_Time);
   EXPECT_FALSE(editorsEnabled());
+}
+
+// A right click on the month editor opens the month menu while time runs:
+// the editors are disabled then, and a disabled editor got no context menu.
+TEST_F(AnimationTest, TheMonthMenuOpensWhileTheAnimationRuns) {
+  open(At(2024, 6, 1, 12, 0, 0));
+  start();
+  ASSERT_FALSE(form->MonthEdit->isEnabled());
+  // What the window sends the editor under a right click.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), form->MonthEdit->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(form->MonthEdit, &click);
+  ASSERT_TRUE(form->MonthPopup->isVisible());
+  EXPECT_TRUE(form->MonthItems[5]->isChecked());
+  form->MonthPopup->hide();
+  form->MonthItems[2]->trigger();
+  EXPECT_EQ("3", Text(form->MonthEdit));
+  EXPECT_TRUE(fx.errors.empty());
 }
 
 // Mend (f): an animation that reaches the end of the calendar stops there,

@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "render/image_codecs.h"
 #include "ui/form_fixture.h"
+#include "ui/window_style.h"
 
 namespace orbelia {
 namespace {
@@ -36,6 +38,33 @@ class DisplayTest : public FormTest {
 };
 
 // Places and hints as the window's design gives them.
+// QRect::center rounds the centre down, which put the window one pixel up
+// and to the left of the centre.
+TEST(WindowPlace, CentredToThePixel) {
+  struct Case {
+    const char* name;
+    QRect area;
+    QSize size;
+    QPoint topLeft;
+  };
+  const Case cases[] = {
+      {"full HD", {0, 0, 1920, 1080}, {1000, 620}, {460, 230}},
+      {"an odd pixel goes right and down", {0, 0, 1921, 1081}, {1000, 620}, {460, 230}},
+      {"a second screen with a panel", {1920, 32, 1280, 992}, {400, 170}, {2360, 443}},
+      {"a screen smaller than the window", {0, 0, 800, 600}, {1000, 620}, {-100, -10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.topLeft, CentredTopLeft(c.area, c.size));
+  }
+}
+
+TEST_F(DisplayTest, TheWindowStandsInTheMiddleOfItsScreen) {
+  open(At(2024, 6, 1));
+  const QRect area = form->screen()->availableGeometry();
+  EXPECT_EQ(QPoint(area.x() + (area.width() - 1000) / 2, area.y() + (area.height() - 620) / 2), form->pos());
+}
+
 TEST_F(DisplayTest, TheControlsStandInTheirPlaces) {
   open(At(2024, 6, 1, 12));
   EXPECT_EQ("Orbelia", form->windowTitle().toStdString());
@@ -115,6 +144,59 @@ TEST_F(DisplayTest, EachToggleRedrawsWithItsLayer) {
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(0, differences(before, form->maps().RendBmp));
   }
+}
+
+// The map menu's two checks: off at every start; the lights bring the
+// shade along, and the shade takes the lights away with it. Each click
+// redraws the map at once.
+TEST_F(DisplayTest, NightChecksFollowEachOther) {
+  open(At(2024, 6, 1, 12));
+  EXPECT_FALSE(form->NightShadingBt->isChecked());
+  EXPECT_FALSE(form->CityLightsBt->isChecked());
+  const QImage plain = form->maps().RendBmp.copy();
+
+  enum Look { Plain, Shaded, Lit };
+  struct Step {
+    const char* name;
+    QAction* TMainForm::*item;
+    bool shading;
+    bool lights;
+    Look look;
+  };
+  const Step steps[] = {
+      {"lights on from nothing", &TMainForm::CityLightsBt, true, true, Lit},
+      {"shading off takes the lights", &TMainForm::NightShadingBt, false, false, Plain},
+      {"shading alone", &TMainForm::NightShadingBt, true, false, Shaded},
+      {"lights over the shading", &TMainForm::CityLightsBt, true, true, Lit},
+      {"lights off keeps the shading", &TMainForm::CityLightsBt, true, false, Shaded},
+      {"shading off", &TMainForm::NightShadingBt, false, false, Plain},
+  };
+  QImage shaded;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const int paintsBefore = form->paintCount();
+    (form.get()->*s.item)->trigger();
+    EXPECT_EQ(s.shading, form->NightShadingBt->isChecked());
+    EXPECT_EQ(s.lights, form->CityLightsBt->isChecked());
+    EXPECT_EQ(paintsBefore + 1, form->paintCount());
+    const QImage& now = form->maps().RendBmp;
+    EXPECT_EQ(s.look == Plain, 0 == differences(plain, now));
+    if (s.look == Shaded && shaded.isNull()) shaded = now.copy();
+    if (s.look == Lit) {
+      EXPECT_GT(differences(shaded.isNull() ? plain : shaded, now), 0);
+    }
+    if (s.look == Shaded) {
+      EXPECT_EQ(0, differences(shaded, now));
+    }
+  }
+
+  // A new window starts with both off again.
+  form->CityLightsBt->trigger();
+  form->close();
+  open(At(2024, 6, 1, 12));
+  EXPECT_FALSE(form->NightShadingBt->isChecked());
+  EXPECT_FALSE(form->CityLightsBt->isChecked());
+  EXPECT_EQ(0, differences(plain, form->maps().RendBmp));
 }
 
 TEST_F(DisplayTest, TheTerminatorKeepsItsPointsWhileOff) {
@@ -230,6 +312,15 @@ class SaveTest : public DisplayTest {
     QFile f(QString::fromStdString(file));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // Lossy, but close to the picture on screen: the mean difference of the
+  // green channel over a grid of pixels.
+  static long long meanError(const QImage& saved, const QImage& shown) {
+    long long error = 0;
+    for (int y = 0; y < 500; y += 7) {
+      for (int x = 0; x < 1000; x += 7) error += std::abs(qGreen(saved.pixel(x, y)) - qGreen(shown.pixel(x, y)));
+    }
+    return error / ((500 / 7 + 1) * (1000 / 7 + 1));
+  }
 };
 
 TEST_F(SaveTest, TheDialogSuggestsTheGmtInstantAndWritesAJpeg) {
@@ -246,14 +337,20 @@ TEST_F(SaveTest, TheDialogSuggestsTheGmtInstantAndWritesAJpeg) {
   EXPECT_TRUE(fx.errors.empty());
   const QImage saved = DecodeJpeg(contents(path("20240501 123456.jpg")));
   EXPECT_EQ(QSize(1000, 500), saved.size());
-  // Lossy, but close to the picture on screen.
-  const QImage shown = form->maps().RendBmp;
-  long long error = 0;
-  for (int y = 0; y < 500; y += 7) {
-    for (int x = 0; x < 1000; x += 7) error += std::abs(qGreen(saved.pixel(x, y)) - qGreen(shown.pixel(x, y)));
-  }
-  EXPECT_LT(error / ((500 / 7 + 1) * (1000 / 7 + 1)), 6);
+  EXPECT_LT(meanError(saved, form->maps().RendBmp), 6);
   EXPECT_EQ(1, QDir(dir.path()).entryList(QDir::Files).size());
+}
+
+TEST_F(SaveTest, TheSavedMapHasTheNightTheWindowShows) {
+  open(At(2024, 5, 1, 12, 34, 56));
+  ASSERT_TRUE(dir.isValid());
+  const QImage plain = form->maps().RendBmp.copy();
+  form->CityLightsBt->trigger();
+  save({path("night"), true});
+  const QImage saved = DecodeJpeg(contents(path("night.jpg")));
+  ASSERT_EQ(QSize(1000, 500), saved.size());
+  EXPECT_LT(meanError(saved, form->maps().RendBmp), 6);
+  EXPECT_GT(meanError(saved, plain), 6);
 }
 
 TEST_F(SaveTest, ACancelledDialogWritesNothing) {

@@ -136,6 +136,61 @@ TEST_F(EntryTest, ADayTheMonthLacksIsReportedAndTheInstantKept) {
   EXPECT_EQ(At(2024, 4, 3, 12), state().Cur_Time);
 }
 
+// The guard put Valid_Date back to true after a failed entry, so the next
+// toggle redrew the map as if the editors held a whole instant.
+TEST_F(EntryTest, AFailedEntryKeepsValidDateFalseUntilTheNextEntry) {
+  struct Case {
+    const char* name;
+    TDateTime at;
+    DateField field;  // typed "31" into the day, or its label clicked
+  };
+  const Case cases[] = {
+      {"a day the month lacks", At(2024, 4, 3, 12), DayField},
+      {"a refused year step", At(9999, 12, 3, 12), YearField},
+      {"a refused month step", At(9999, 12, 3, 12), MonthField},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.at);
+    const TDateTime before = state().Cur_Time;
+    if (c.field == DayField) {
+      focus(form->DayEdit);
+      type(form->DayEdit, "31");
+    } else {
+      QTest::mouseClick(form->StepLabels[c.field], Qt::LeftButton);
+    }
+    ASSERT_EQ(1u, fx.errors.size());
+    EXPECT_EQ(before, state().Cur_Time);
+    EXPECT_FALSE(state().Valid_Date);
+    // A toggle does not redraw while the entry is incomplete.
+    const int paints = form->paintCount();
+    QTest::mouseClick(form->DisplayTimeZoneBt, Qt::LeftButton);
+    EXPECT_EQ(paints, form->paintCount());
+    EXPECT_FALSE(state().Valid_Date);
+    // The next successful entry completes it again.
+    QTest::mouseClick(form->NowBt, Qt::LeftButton);
+    EXPECT_TRUE(state().Valid_Date);
+    fx.errors.clear();
+    TearDown();
+  }
+}
+
+// The label's press moved the focus, the editor's check failed and showed
+// its box, and then the step was applied over the refused entry anyway.
+TEST_F(EntryTest, AStepLabelAfterARefusedEditorCheckDoesNotStep) {
+  open(At(2024, 4, 3, 12, 0, 0));
+  focus(form->DayEdit);
+  type(form->DayEdit, "31");
+  ASSERT_EQ(1u, fx.errors.size());
+  QTest::mouseClick(form->DayLabel, Qt::LeftButton);
+  ASSERT_EQ(2u, fx.errors.size());
+  EXPECT_EQ("'2024/4/31 12:0:0.0' is not a valid date and time", fx.errors[1]);
+  EXPECT_EQ(At(2024, 4, 3, 12), state().Cur_Time);
+  EXPECT_FALSE(state().Valid_Date);
+  EXPECT_EQ("2024-4-31 12:0:0", editors());
+  EXPECT_EQ("2024-04-03 12:00:00", readout(GmtLabel));
+}
+
 TEST_F(EntryTest, EveryStepLabelWithEveryModifier) {
   struct Press {
     const char* name;
@@ -230,7 +285,7 @@ TEST_F(EntryTest, StepsStopAtTheEdgeOfTheCalendar) {
     ASSERT_EQ(1u, fx.errors.size());
     EXPECT_EQ("Invalid argument to date encode", fx.errors[0]);
     EXPECT_EQ(c.at, state().Cur_Time);
-    EXPECT_TRUE(state().Valid_Date);
+    EXPECT_FALSE(state().Valid_Date);
     EXPECT_EQ(shown, editors());
     EXPECT_EQ(gmt, readout(GmtLabel));
   }

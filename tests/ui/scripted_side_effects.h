@@ -52,6 +52,7 @@ class ScriptedSideEffects final : public SideEffects {
   FakeLauncher fakeLauncher;
   FakeMachineIdentity fakeIdentity;
   FakeComposition fakeComposition;
+  Composition* realComposition = nullptr;  // when set, used instead of the fake
 
   const Clock& clock() const override { return fakeClock; }
 
@@ -90,7 +91,7 @@ class ScriptedSideEffects final : public SideEffects {
   WebPages& webPages() override { return fakeWebPages; }
   Launcher& launcher() override { return fakeLauncher; }
   const MachineIdentity& machineIdentity() const override { return fakeIdentity; }
-  Composition& composition() override { return fakeComposition; }
+  Composition& composition() override { return realComposition != nullptr ? *realComposition : fakeComposition; }
 };
 
 }  // namespace orbelia::testing_support

@@ -24,6 +24,16 @@ TEST(ReadField, DigitsWithinTheIntegerRange) {
   }
 }
 
+// "+-5" read as -5: the '+' was dropped and the rest handed on as it was.
+TEST(ReadField, OneSignOnlyPlusMinusFiveIsRefused) {
+  EXPECT_EQ(-5, ReadField("-5"));
+  EXPECT_EQ(5, ReadField("+5"));
+  for (const char* bad : {"+", "-", "++5", "+-5", "-+5", "--5"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ReadField(bad).has_value());
+  }
+}
+
 // The ranges while typing: 1900..2100, 1..12, 1..31, 0..23, 0..59, 0..59.
 TEST(TypedEntry, ValidOnlyWhenEveryFieldReadsAndIsInRange) {
   struct Case {

@@ -1,0 +1,77 @@
+// The sky at a place: one day's events, and `orbelia-cli sky` for a year.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "sky/daily_events.h"
+#include "sky/horizon.h"
+
+extern char** environ;
+
+namespace orbelia {
+namespace {
+
+// Every event of one place-day: the Sun's eight crossings and its transit,
+// the Moon's rises, sets and transit, the lit fraction.
+void BM_DayEvents(benchmark::State& state) {
+  struct Place {
+    const char* name;
+    SkyPlace place;
+    std::int32_t zoneMin;
+  };
+  static constexpr Place kPlaces[] = {{"berlin", {52.52, 13.405}, 60}, {"tromso", {69.6492, 18.9553}, 60}};
+  const Place& p = kPlaces[state.range(0)];
+  SkyZone zone;
+  zone.fixedOffsetMin = p.zoneMin;
+  DayEvents day;
+  int d = 0;
+  for (auto _ : state) {
+    ComputeDayEvents(p.place, {2024, 1 + d % 12, 1 + d % 28}, zone, day);
+    benchmark::DoNotOptimize(day);
+    ++d;
+  }
+  state.SetLabel(p.name);
+}
+BENCHMARK(BM_DayEvents)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The Sun's and the Moon's altitude and azimuth at one instant.
+void BM_SkyAt(benchmark::State& state) {
+  double t = 45000;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SkyAt({52.52, 13.405}, t));
+    t += 1.0 / 1440;
+  }
+}
+BENCHMARK(BM_SkyAt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// `orbelia-cli sky --days 365`, start to exit, its output thrown away.
+void BM_SkyProcess(benchmark::State& state) {
+  std::string cli = ORBELIA_CLI_PATH;
+  std::string a0 = cli, a1 = "sky", a2 = "--user", a3 = "52.52,13.405", a4 = "--date", a5 = "2024-01-01",
+              a6 = "--days", a7 = "365";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(), a7.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ) != 0) {
+      state.SkipWithError("cannot start orbelia-cli");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("orbelia-cli failed");
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_SkyProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace orbelia
+
+BENCHMARK_MAIN();

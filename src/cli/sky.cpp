@@ -1,0 +1,202 @@
+#include "cli/sky.h"
+
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+#include "cli/json_text.h"
+#include "cli/report.h"
+#include "observe/observation.h"
+#include "sky/sky_text.h"
+#include "text/angle_text.h"
+#include "text/number_text.h"
+#include "time/convert_error.h"
+
+namespace orbelia {
+namespace {
+
+void AppendEvent(std::string& out, const char* key, const EventTime& t, const SkyZone& zone) {
+  AppendKey(out, key);
+  if (t) {
+    out.push_back('"');
+    AppendIsoLocal(out, *t, zone);
+    out.push_back('"');
+  } else {
+    out += "null";
+  }
+  out.push_back(',');
+}
+
+void AppendEvents(std::string& out, const char* key, const std::vector<std::int64_t>& times, const SkyZone& zone) {
+  AppendKey(out, key);
+  out.push_back('[');
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out.push_back('"');
+    AppendIsoLocal(out, times[i], zone);
+    out.push_back('"');
+  }
+  out += "],";
+}
+
+const char* StateName(SunState state) {
+  switch (state) {
+    case SunState::UpAllDay: return "up_all_day";
+    case SunState::DownAllDay: return "down_all_day";
+    case SunState::Normal: break;
+  }
+  return "normal";
+}
+
+void AppendHorizontal(std::string& out, const Horizontal& h, bool last) {
+  AppendField(out, "alt_deg", h.altDeg);
+  AppendField(out, "az_deg", h.azDeg, !last);
+}
+
+// The --at instant in UTC, read in the options' mode.
+std::int64_t UtcOfAt(const SkyOptions& options, const Clock& clock) {
+  const ObservationState state = StateOfInstant(ParseIsoInstant(TrimText(*options.at)), options.reading, clock);
+  return ToMsTimeLine(ObservationUtc(state));
+}
+
+SkyDate FirstDate(const SkyOptions& options, const SkyZone& zone, const Clock& clock) {
+  if (options.date) return ParseIsoDate(*options.date);
+  const std::int64_t utcMs = options.at ? UtcOfAt(options, clock) : ToMsTimeLine(clock.utcNow());
+  return DateOfWallMs(utcMs + std::int64_t{zone.offsetAtUtc(utcMs)} * 60'000);
+}
+
+
+}  // namespace
+
+SkyDate ParseIsoDate(std::string_view text) {
+  const std::string_view trimmed = TrimText(text);
+  // The instant reader checks the calendar; a date is its first ten characters.
+  const bool shape = trimmed.size() == 10 && trimmed[4] == '-' && trimmed[7] == '-';
+  IsoInstant instant;
+  try {
+    if (!shape) throw InputError("");
+    instant = ParseIsoInstant(std::string(trimmed) + "T00:00:00");
+  } catch (const InputError&) {
+    throw InputError(Echo(trimmed) + " is not a date of the form YYYY-MM-DD (years 1 to 9999)");
+  }
+  return DateOfWallMs(instant.wallMs);
+}
+
+SkyZone ZoneOfReading(const ReadingMode& reading, const Clock& clock) {
+  SkyZone zone;
+  switch (reading.mode) {
+    case TimeMode::Local: zone.clock = &clock; break;
+    case TimeMode::Gmt: zone.fixedOffsetMin = 0; break;
+    case TimeMode::User: zone.fixedOffsetMin = reading.zoneMin; break;
+  }
+  return zone;
+}
+
+void CheckSkyOptions(const SkyOptions& options, const Clock& clock) {
+  if (options.days < 1 || options.days > kMaxSkyDays) {
+    throw InputError("--days must be a whole number from 1 to " + std::to_string(kMaxSkyDays));
+  }
+  if (options.at) {
+    try {
+      (void)UtcOfAt(options, clock);
+    } catch (const InputError& e) {
+      throw InputError(std::string("--at: ") + e.what());
+    }
+  }
+  SkyDate first;
+  try {
+    first = FirstDate(options, ZoneOfReading(options.reading, clock), clock);
+  } catch (const InputError& e) {
+    throw InputError(std::string("--date: ") + e.what());
+  }
+  // Every day, with its zone's offset, must lie in the calendar.
+  const std::int64_t start = WallMidnightMs(first) - kMsPerDay;
+  const std::int64_t end = WallMidnightMs(first) + std::int64_t{options.days + 1} * kMsPerDay;
+  if (!InCalendar(start) || !InCalendar(end)) {
+    throw InputError("--date and --days: the days must lie between 0001-01-02 and 9999-12-30");
+  }
+}
+
+void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, const SkyNow* now) {
+  out += "{\"date\":\"";
+  out += IsoDateText(day.date);
+  out += "\",";
+  AppendField(out, "zone_offset_min", day.zoneOffsetMin);
+  out += "\"sun\":{";
+  AppendEvent(out, "rise", day.sunrise, zone);
+  AppendEvent(out, "set", day.sunset, zone);
+  AppendEvent(out, "transit", day.sunTransit, zone);
+  AppendField(out, "transit_alt_deg", day.sunTransit ? day.sunTransitAltDeg : NAN);
+  AppendField(out, "day_length_s", std::nearbyint(static_cast<double>(day.dayLengthMs) / 1000));
+  AppendEvent(out, "civil_dawn", day.civil.dawn, zone);
+  AppendEvent(out, "civil_dusk", day.civil.dusk, zone);
+  AppendEvent(out, "nautical_dawn", day.nautical.dawn, zone);
+  AppendEvent(out, "nautical_dusk", day.nautical.dusk, zone);
+  AppendEvent(out, "astronomical_dawn", day.astronomical.dawn, zone);
+  AppendEvent(out, "astronomical_dusk", day.astronomical.dusk, zone);
+  AppendKey(out, "state");
+  AppendJsonString(out, StateName(day.sunState));
+  out += "},\"moon\":{";
+  AppendEvents(out, "rises", day.moonrises, zone);
+  AppendEvents(out, "sets", day.moonsets, zone);
+  AppendEvent(out, "transit", day.moonTransit, zone);
+  AppendField(out, "illuminated", day.moonIlluminated, false);
+  out.push_back('}');
+  if (now != nullptr) {
+    out += ",\"now\":{\"sun\":{";
+    AppendHorizontal(out, now->sun, true);
+    out += "},\"moon\":{";
+    AppendHorizontal(out, now->moon, false);
+    AppendField(out, "distance_km", now->moonDistanceKm, false);
+    out += "}}";
+  }
+  out.push_back('}');
+}
+
+int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, const NumberFormat& nf) {
+  const SkyZone zone = ZoneOfReading(options.reading, clock);
+  const SkyDate first = FirstDate(options, zone, clock);
+  std::optional<SkyNow> now;
+  std::int64_t atUtcMs = 0;
+  if (options.at) {
+    atUtcMs = UtcOfAt(options, clock);
+    now = SkyAt(options.place, FromMsTimeLine(atUtcMs));
+  }
+
+  std::string buffer;
+  std::vector<SkyRow> rows;
+  if (!options.json) {
+    AppendPlaceText(buffer, options.place, nf);
+    buffer.push_back('\n');
+    if (now) {
+      buffer += "At ";
+      AppendIsoLocal(buffer, atUtcMs, zone);
+      buffer.push_back('\n');
+      SkyNowRows(*now, nf, rows);
+      AppendSkyRows(buffer, rows, "  ");
+    }
+  }
+  DayEvents day;
+  const std::int64_t firstMidnight = WallMidnightMs(first);
+  for (int i = 0; i < options.days; ++i) {
+    ComputeDayEvents(options.place, DateOfWallMs(firstMidnight + std::int64_t{i} * kMsPerDay), zone, day);
+    if (options.json) {
+      AppendSkyJson(buffer, day, zone, now ? &*now : nullptr);
+    } else {
+      buffer.push_back('\n');
+      AppendDayHeading(buffer, day);
+      buffer.push_back('\n');
+      SkyEventRows(day, zone, nf, rows);
+      AppendSkyRows(buffer, rows, "  ");
+    }
+    if (options.json) buffer.push_back('\n');
+    if (!out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
+      throw OutputErrorOf(errno != 0 ? errno : EIO);
+    }
+    buffer.clear();
+  }
+  if (!out.flush()) throw OutputErrorOf(errno != 0 ? errno : EIO);
+  return 0;
+}
+
+}  // namespace orbelia

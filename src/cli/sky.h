@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/instant.h"
+#include "platform/clock.h"
+#include "sky/daily_events.h"
+#include "text/number_format.h"
+
+namespace orbelia {
+
+inline constexpr int kMaxSkyDays = 36600;
+
+struct SkyOptions {
+  SkyPlace place;
+  std::optional<std::string> date;  // YYYY-MM-DD; by default the day of --at, or today
+  int days = 1;                     // 1..kMaxSkyDays
+  std::optional<std::string> at;    // an INSTANT for the Sun's and Moon's place in the sky
+  ReadingMode reading;
+  bool json = true;
+};
+
+// "2024-06-21" as a date. Throws InputError naming the text.
+SkyDate ParseIsoDate(std::string_view text);
+
+// The zone a reading mode reads dates and times in.
+SkyZone ZoneOfReading(const ReadingMode& reading, const Clock& clock);
+
+// Checks the options' texts and ranges before anything is printed. Throws
+// InputError with a message that names the option.
+void CheckSkyOptions(const SkyOptions& options, const Clock& clock);
+
+// One record per day: JSON Lines or a text block. Returns 0.
+int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, const NumberFormat& nf);
+
+// One JSON object (no newline), appended to out; now is null without --at.
+void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, const SkyNow* now);
+
+}  // namespace orbelia

@@ -1,0 +1,416 @@
+#include "render/night.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace orbelia {
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+// The darkening of each band, as factors on the sRGB channels (red, green,
+// blue). Each step is darker than the last and a little bluer, as a moonlit
+// landscape looks; at night the land keeps over a quarter of its brightness
+// (in sRGB), so that coastlines stay easy to see.
+constexpr std::array<std::array<double, 3>, kNightBandCount> kBandFactors = {{
+    {1.00, 1.00, 1.00},  // day
+    {0.70, 0.71, 0.75},  // civil twilight
+    {0.52, 0.54, 0.60},  // nautical twilight
+    {0.39, 0.41, 0.48},  // astronomical twilight
+    {0.28, 0.30, 0.37},  // night
+}};
+
+// Upper edge of each band after the first, degrees of the Sun's altitude.
+constexpr std::array<double, kNightBandCount - 1> kBandEdgeDeg = {0.0, -6.0, -12.0, -18.0};
+
+// City lights at full weight, relative to the picture's own levels in
+// linear light: the source is dim, as a night photograph from orbit is.
+constexpr double kLightsGain = 2.5;
+
+constexpr int kSteps = 2048;
+
+std::uint16_t fixed256(double f) { return static_cast<std::uint16_t>(std::lround(std::clamp(f, 0.0, 1.0) * 256.0)); }
+
+// The bands' factors out of 256, worked out once.
+const NightLayer::Step& bandStep(int band) {
+  static const std::array<NightLayer::Step, kNightBandCount> steps = [] {
+    std::array<NightLayer::Step, kNightBandCount> out{};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      out[k] = {fixed256(kBandFactors[k][0]), fixed256(kBandFactors[k][1]), fixed256(kBandFactors[k][2]), 0};
+    }
+    return out;
+  }();
+  return steps[static_cast<std::size_t>(band)];
+}
+
+// The darkening at altitude hDeg: just below each edge a straight blend,
+// blendDeg deep, from the band above into the band below, then the band
+// below's own factors.
+NightLayer::Step stepAt(double hDeg, double blendDeg) {
+  NightLayer::Step s = bandStep(0);
+  for (int k = 0; k < kNightBandCount - 1; ++k) {
+    const double edge = kBandEdgeDeg[static_cast<std::size_t>(k)];
+    if (hDeg >= edge) break;
+    const double t = std::min(1.0, (edge - hDeg) / blendDeg);
+    const auto& upper = kBandFactors[static_cast<std::size_t>(k)];
+    const auto& lower = kBandFactors[static_cast<std::size_t>(k + 1)];
+    s.r = fixed256(upper[0] + (lower[0] - upper[0]) * t);
+    s.g = fixed256(upper[1] + (lower[1] - upper[1]) * t);
+    s.b = fixed256(upper[2] + (lower[2] - upper[2]) * t);
+  }
+  // The lights come up smoothly through twilight, from none at sunset to
+  // all at the end of astronomical twilight.
+  const double u = std::clamp(-hDeg / 18.0, 0.0, 1.0);
+  s.light = fixed256(u * u * (3.0 - 2.0 * u));
+  return s;
+}
+
+inline QRgb darken(QRgb p, const NightLayer::Step& s) {
+  const std::uint32_t r = (((p >> 16) & 0xFFu) * s.r + 128u) >> 8;
+  const std::uint32_t g = (((p >> 8) & 0xFFu) * s.g + 128u) >> 8;
+  const std::uint32_t b = ((p & 0xFFu) * s.b + 128u) >> 8;
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// The same darkening over a run of pixels, four at a time where SSE2 is
+// there (every x86-64): each byte widened to 16 bits, multiplied by its
+// channel's factor (alpha by 256, so it stays 255), rounded and narrowed.
+void darkenRun(QRgb* p, int n, const NightLayer::Step& s) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i factors = _mm_setr_epi16(static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r),
+                                         256, static_cast<short>(s.b), static_cast<short>(s.g),
+                                         static_cast<short>(s.r), 256);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i lo = _mm_unpacklo_epi8(v, zero);
+    __m128i hi = _mm_unpackhi_epi8(v, zero);
+    lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, factors), half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, factors), half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) p[i] = darken(p[i], s);
+}
+
+// sRGB to linear light and back, in 16 bits. The way back is indexed by
+// the linear value over 8: its bins are narrower than the gap between any
+// two neighbouring sRGB levels, so a level goes back to itself.
+struct LinearLight {
+  static constexpr int kBackShift = 3;
+  std::array<std::uint16_t, 256> toLinear{};
+  std::array<std::uint8_t, (65536 >> kBackShift)> toSrgb{};
+  LinearLight() {
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      const double l = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      toLinear[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::lround(l * 65535.0));
+    }
+    for (std::size_t j = 0; j < toSrgb.size(); ++j) {
+      const double l = std::min(1.0, (static_cast<double>(j << kBackShift) + (1 << kBackShift) / 2.0) / 65535.0);
+      const double c = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+      toSrgb[j] = static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
+    }
+  }
+  std::uint32_t add(std::uint32_t shaded, std::uint32_t lightLinear, std::uint32_t weight) const {
+    const std::uint32_t sum = toLinear[shaded] + ((lightLinear * weight) >> 8);
+    return toSrgb[std::min<std::uint32_t>(sum, 65535u) >> kBackShift];
+  }
+  // The light, weighted out of 256 (times the gain), over the shaded pixel p.
+  QRgb lit(QRgb p, const NightLayer::LitPixel& l, std::uint32_t weight) const {
+    return 0xFF000000u | (add((p >> 16) & 0xFFu, l.r, weight) << 16) | (add((p >> 8) & 0xFFu, l.g, weight) << 8) |
+           add(p & 0xFFu, l.b, weight);
+  }
+};
+
+const LinearLight& linearLight() {
+  static const LinearLight table;
+  return table;
+}
+
+constexpr std::uint32_t kFullLight = static_cast<std::uint32_t>(kLightsGain * 256.0 + 0.5);
+
+std::uint32_t lightWeight(const NightLayer::Step& s) { return (s.light * kFullLight + 128u) >> 8; }
+
+// Calls f(begin, end) for the columns [a, b) taken round the picture:
+// a and b may lie up to one width outside it.
+template <typename F>
+void forColumns(int a, int b, int width, F&& f) {
+  if (a >= b) return;
+  if (a < 0) {
+    a += width;
+    b += width;
+  } else if (a >= width) {
+    a -= width;
+    b -= width;
+  }
+  f(a, std::min(b, width));
+  if (b > width) f(0, b - width);
+}
+
+// The first k in (good, bad] where value(k) < threshold, for a value that
+// does not grow with k, below threshold at bad (or bad the end).
+template <typename V>
+int halve(int good, int bad, float threshold, V&& value) {
+  int lo = good + 1;
+  int hi = bad;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (value(mid) < threshold) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+// The first k in [from, n) where value(k) < threshold, knowing that it lies
+// near guess (as on the row above): doubling steps from there, forwards or
+// backwards, then halving.
+template <typename V>
+int firstBelowNear(int from, int n, int guess, float threshold, V&& value) {
+  const int g = std::clamp(guess, from, n);
+  if (g < n && !(value(g) < threshold)) {
+    int good = g;  // value(good) >= threshold
+    for (int step = 1;; step *= 2) {
+      const int probe = good + step;
+      if (probe >= n) return halve(good, n, threshold, value);
+      if (value(probe) < threshold) return halve(good, probe, threshold, value);
+      good = probe;
+    }
+  }
+  int bad = g;  // value(bad) < threshold, or bad == n
+  for (int step = 1;; step *= 2) {
+    const int probe = bad - step;
+    if (probe < from) return halve(from - 1, bad, threshold, value);
+    if (!(value(probe) < threshold)) return halve(probe, bad, threshold, value);
+    bad = probe;
+  }
+}
+
+}  // namespace
+
+QRgb ShadePixel(QRgb base, NightBand band) {
+  if (band == NightBand::Day) return base;
+  return darken(base, bandStep(static_cast<int>(band)));
+}
+
+void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band) {
+  const NightLayer::Step& s = bandStep(static_cast<int>(band));
+  constexpr int kChunk = 64;
+  std::array<QRgb, kChunk> floor{};
+  for (int i = 0; i < count; i += kChunk) {
+    const int n = std::min(kChunk, count - i);
+    std::copy_n(base + i, n, floor.data());
+    darkenRun(floor.data(), n, s);
+    for (int k = 0; k < n; ++k) {
+      const QRgb p = pixels[i + k];
+      const QRgb f = floor[static_cast<std::size_t>(k)];
+      pixels[i + k] = qRgb(std::max(qRed(p), qRed(f)), std::max(qGreen(p), qGreen(f)), std::max(qBlue(p), qBlue(f)));
+    }
+  }
+}
+
+void NightLayer::prepare(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  sinLat_.resize(static_cast<std::size_t>(height));
+  cosLat_.resize(static_cast<std::size_t>(height));
+  rowA_.resize(static_cast<std::size_t>(height));
+  rowB_.resize(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const double lat = (90.0 - 180.0 * y / height) * kDegToRad;
+    sinLat_[static_cast<std::size_t>(y)] = std::sin(lat);
+    cosLat_[static_cast<std::size_t>(y)] = std::max(0.0, std::cos(lat));
+  }
+  sinLon_.resize(static_cast<std::size_t>(width));
+  cosLon_.resize(static_cast<std::size_t>(width));
+  colC_.resize(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    const double lon = (-180.0 + 360.0 * x / width) * kDegToRad;
+    sinLon_[static_cast<std::size_t>(x)] = std::sin(lon);
+    cosLon_[static_cast<std::size_t>(x)] = std::cos(lon);
+  }
+
+  // One pixel's worth of altitude for the blends; the table ends where the
+  // last one does.
+  const double blendDeg = 180.0 / height;
+  const double lowDeg = kBandEdgeDeg.back() - blendDeg;
+  lowSin_ = static_cast<float>(std::sin(lowDeg * kDegToRad));
+  stepScale_ = static_cast<float>(kSteps / -static_cast<double>(lowSin_));
+  steps_.resize(kSteps + 1);
+  for (int i = 0; i < kSteps; ++i) {
+    const double s = lowSin_ + (i + 0.5) / stepScale_;
+    steps_[static_cast<std::size_t>(i)] = stepAt(std::asin(s) / kDegToRad, blendDeg);
+  }
+  steps_[kSteps] = steps_[kSteps - 1];
+  // Each edge, then the end of its blend.
+  for (std::size_t k = 0; k < kBandEdgeDeg.size(); ++k) {
+    thresholds_[2 * k] = static_cast<float>(std::sin(kBandEdgeDeg[k] * kDegToRad));
+    thresholds_[2 * k + 1] = static_cast<float>(std::sin((kBandEdgeDeg[k] - blendDeg) * kDegToRad));
+  }
+  thresholds_.back() = lowSin_;
+  for (int k = 0; k < kNightBandCount; ++k) bandSteps_[static_cast<std::size_t>(k)] = bandStep(k);
+}
+
+void NightLayer::indexLights(const QImage& lights) {
+  if (lights.cacheKey() == lightsKey_ && lights.size() == lightsSize_) return;
+  lightsKey_ = lights.cacheKey();
+  lightsSize_ = lights.size();
+  litRowStart_.assign(static_cast<std::size_t>(lights.height()) + 1, 0);
+  litPixels_.clear();
+  const LinearLight& linear = linearLight();
+  for (int y = 0; y < lights.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(lights.constScanLine(y));
+    for (int x = 0; x < lights.width(); ++x) {
+      // The faintest level is mostly the source's compression noise round
+      // the cities; leaving it out spares a quarter of the work.
+      if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 1) continue;
+      litPixels_.push_back({static_cast<std::uint16_t>(x), linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
+                            linear.toLinear[static_cast<std::size_t>(qGreen(row[x]))],
+                            linear.toLinear[static_cast<std::size_t>(qBlue(row[x]))]});
+    }
+    litRowStart_[static_cast<std::size_t>(y) + 1] = static_cast<int>(litPixels_.size());
+  }
+}
+
+void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights) {
+  if (style == NightStyle::None || picture.isNull()) return;
+  if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
+  const int width = picture.width();
+  const int height = picture.height();
+  if (style != NightStyle::Lights || lights == nullptr || lights->size() != picture.size() ||
+      lights->depth() != 32 || width > 65535) {
+    lights = nullptr;
+  }
+  prepare(width, height);
+  if (lights != nullptr) indexLights(*lights);
+
+  const double sinD = std::sin(sunDecDeg * kDegToRad);
+  const double cosD = std::cos(sunDecDeg * kDegToRad);
+  const double sunLon = std::remainder(sunLonDeg, 360.0);  // [-180, 180]
+  const double sinS = std::sin(sunLon * kDegToRad);
+  const double cosS = std::cos(sunLon * kDegToRad);
+  for (std::size_t y = 0; y < rowA_.size(); ++y) {
+    rowA_[y] = static_cast<float>(sinLat_[y] * sinD);
+    rowB_[y] = static_cast<float>(cosLat_[y] * cosD);
+  }
+  // cos(lon - sunLon) by the angle-difference rule.
+  for (std::size_t x = 0; x < colC_.size(); ++x) {
+    colC_[x] = static_cast<float>(cosLon_[x] * cosS + sinLon_[x] * sinS);
+  }
+
+  // From the column under the Sun, cos(lon - sunLon) falls both ways until
+  // the opposite meridian: eastwards over columns xs ... xs + width / 2,
+  // westwards over xs - 1 ... xs + width / 2 + 1 (round the picture). So on
+  // each row, each way, the day, each band and each blend are one run, found
+  // by searching for the thresholds of sin h; a band's run is darkened by
+  // its fixed factors, a blend's pixel by pixel from the table.
+  const int xs = static_cast<int>(std::lround((sunLon + 180.0) * width / 360.0)) % width;
+  const int eastLength = width / 2 + 1;
+  const int westLength = width - eastLength;
+
+  const LinearLight& linear = linearLight();
+  const float low = lowSin_;
+  const float scale = stepScale_;
+  const Step* steps = steps_.data();
+  const float* colC = colC_.data();
+  const Step night = bandStep(kNightBandCount - 1);
+  const std::uint32_t nightLight = lightWeight(stepAt(-90.0, 1.0));
+
+  // Where each threshold fell on the row above, each way: the next row's
+  // are close by.
+  std::array<std::array<int, kThresholds + 1>, 2> previous{};
+
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    const float a = rowA_[static_cast<std::size_t>(y)];
+    const float b = rowB_[static_cast<std::size_t>(y)];
+    const LitPixel* litBegin = lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
+    const LitPixel* litEnd =
+        lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
+
+    const auto stepOf = [&](int x) -> const Step& {
+      const float s = a + b * colC[x];
+      return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
+    };
+    const auto nightRun = [&](int x0, int x1) { darkenRun(row + x0, x1 - x0, night); };
+    const auto bandRun = [&](const Step& band) {
+      return [&, band](int x0, int x1) { darkenRun(row + x0, x1 - x0, band); };
+    };
+    const auto blendRun = [&](int x0, int x1) {
+      for (int x = x0; x < x1; ++x) {
+        if (a + b * colC[x] < 0.0f) row[x] = darken(row[x], stepOf(x));  // not by day, however close
+      }
+    };
+    // Then the lights of the columns [x0, x1) that are not by day, each
+    // weighed by the Sun's altitude at its pixel.
+    const auto addLights = [&](int x0, int x1) {
+      const auto before = [](const LitPixel& l, int x) { return l.x < x; };
+      for (const LitPixel* l = std::lower_bound(litBegin, litEnd, x0, before); l != litEnd && l->x < x1; ++l) {
+        const float s = a + b * colC[l->x];
+        if (s >= 0.0f) continue;
+        const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
+        if (w != 0) row[l->x] = linear.lit(row[l->x], *l, w);
+      }
+    };
+
+    if (a - b >= 0.0f) continue;  // the whole row by day
+    if (a + b < low) {            // the whole row in the night
+      nightRun(0, width);
+      addLights(0, width);
+      continue;
+    }
+    const auto east = [&](int k) {
+      const int x = xs + k;
+      return a + b * colC[x < width ? x : x - width];
+    };
+    const auto west = [&](int k) {
+      const int x = xs - 1 - k;
+      return a + b * colC[x >= 0 ? x : x + width];
+    };
+    // The columns from dusk eastwards round to dawn westwards.
+    const auto& eastBounds = previous[0];
+    const auto& westBounds = previous[1];
+    for (const bool eastwards : {true, false}) {
+      const int n = eastwards ? eastLength : westLength;
+      // bounds[j + 1]: where sin h first falls below thresholds_[j].
+      std::array<int, kThresholds + 1>& bounds = previous[eastwards ? 0 : 1];
+      for (std::size_t j = 0; j < kThresholds; ++j) {
+        const float t = thresholds_[j];
+        bounds[j + 1] = eastwards ? firstBelowNear(bounds[j], n, bounds[j + 1], t, east)
+                                  : firstBelowNear(bounds[j], n, bounds[j + 1], t, west);
+      }
+      // Runs [k0, k1) of this way as columns.
+      const auto columns = [&](int k0, int k1, auto&& f) {
+        if (eastwards) {
+          forColumns(xs + k0, xs + k1, width, f);
+        } else {
+          forColumns(xs - k1, xs - k0, width, f);
+        }
+      };
+      for (int band = 1; band < kNightBandCount; ++band) {
+        const auto j = static_cast<std::size_t>(2 * band - 1);
+        columns(bounds[j], bounds[j + 1], blendRun);
+        const int end = band + 1 < kNightBandCount ? bounds[j + 2] : n;
+        if (band + 1 < kNightBandCount) {
+          columns(bounds[j + 1], end, bandRun(bandSteps_[static_cast<std::size_t>(band)]));
+        } else {
+          columns(bounds[j + 1], end, nightRun);
+        }
+      }
+    }
+    if (litBegin != litEnd) forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
+  }
+}
+
+}  // namespace orbelia

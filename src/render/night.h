@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace orbelia {
+
+// How the map shows the night side.
+enum class NightStyle {
+  None,    // the map untouched: the terminator's dots alone mark the night
+  Shade,   // darkened in steps by the Sun's altitude: three twilight bands and night
+  Lights,  // the shade, with the city lights shining in the dark
+};
+
+// The bands of the Sun's altitude h at a place, from day to night.
+enum class NightBand {
+  Day,           // h >= 0
+  Civil,         // -6 <= h < 0
+  Nautical,      // -12 <= h < -6
+  Astronomical,  // -18 <= h < -12
+  Night,         // h < -18
+};
+inline constexpr int kNightBandCount = 5;
+
+// The band's darkening applied to one pixel, as the pass applies it well
+// inside the band (Day leaves the pixel as it is).
+QRgb ShadePixel(QRgb base, NightBand band);
+
+// Raises each channel of pixels[i] to at least that of ShadePixel(base[i],
+// band), for count pixels: a place where the night is to be no darker than
+// the band, whatever the layer drew there.
+void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band);
+
+// The night layer: one pass over an equirectangular world picture that
+// darkens every pixel by the Sun's altitude at the pixel's centre, and with
+// NightStyle::Lights adds the city lights in linear light, fully at night,
+// fading out through twilight, never by day.
+//
+// The picture may have any size: column x is centred on longitude
+// -180 + 360 x / width and row y on latitude 90 - 180 y / height, the grid
+// of the day map and of GeoToPixel. Each band's edge blends into the next,
+// darker band over one pixel's worth of altitude (180 / height degrees),
+// on the darker side, so a pixel whose centre is by day is never touched.
+//
+// sin h = sin(lat) sin(dec) + cos(lat) cos(dec) cos(lon - sunLon) splits into
+// a term per row and a factor per column; both tables, and the table from
+// altitude to darkness, are built once per frame (the latter once per
+// height), so a pixel costs one multiply-add and a look-up. Objects keep
+// their tables between frames: a frame of an unchanged size allocates nothing.
+class NightLayer {
+ public:
+  // picture: RGB32 (other formats are converted). lights: the city lights
+  // on the same grid and of the same size as picture; read only with
+  // NightStyle::Lights, and left out when null, of another size or wider
+  // than 65535 pixels.
+  // sunDecDeg in [-90, 90], sunLonDeg east positive, any value.
+  void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr);
+
+  // What one step of the altitude table holds: the three channel factors
+  // and the weight of the city lights, each out of 256.
+  struct Step {
+    std::uint16_t r = 256;
+    std::uint16_t g = 256;
+    std::uint16_t b = 256;
+    std::uint16_t light = 0;
+  };
+  // A pixel of the city lights that shows: its column and its
+  // channels in linear light, out of 65535.
+  struct LitPixel {
+    std::uint16_t x = 0;
+    std::uint16_t r = 0;
+    std::uint16_t g = 0;
+    std::uint16_t b = 0;
+  };
+
+ private:
+  void prepare(int width, int height);
+
+  int width_ = 0;
+  int height_ = 0;
+  // Per size: sine and cosine of each row's latitude and each column's longitude.
+  std::vector<double> sinLat_, cosLat_, sinLon_, cosLon_;
+  // Per frame: the row terms and column factors of sin h, in single precision.
+  std::vector<float> rowA_, rowB_, colC_;
+  // Per height: sin h from lowSin_ (the end of the last blend) up to 0, in
+  // equal steps, to the darkening; below it, night.
+  std::vector<Step> steps_;
+  float lowSin_ = 0;
+  float stepScale_ = 0;  // steps per unit of sin h
+  // Per height: sin h at each band's upper edge and at the end of its blend
+  // into the next, falling.
+  static constexpr int kThresholds = 2 * (kNightBandCount - 1);
+  std::array<float, kThresholds> thresholds_{};
+  // The bands' fixed factors, day to night.
+  std::array<Step, kNightBandCount> bandSteps_{};
+
+  // Per lights picture: its pixels brighter than 1 in 255, row after row,
+  // so that lights cost in proportion to how many there are.
+  void indexLights(const QImage& lights);
+  qint64 lightsKey_ = 0;
+  QSize lightsSize_;
+  std::vector<int> litRowStart_;
+  std::vector<LitPixel> litPixels_;
+};
+
+}  // namespace orbelia

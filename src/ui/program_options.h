@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace orbelia {
+
+// The window program's command line. Besides the optional first argument
+// that the window reads itself (the products panel's keyword), options for
+// scripts and the usual --help and --version.
+struct ProgramOptions {
+  bool help = false;
+  bool version = false;
+  QString screenshot;       // write a picture of the window, then quit
+  QString aboutScreenshot;  // the same for the About window
+  QString skyScreenshot;    // the same for the sky tool window at skyPosition
+  QString skyPosition;      // "LAT,LON" as the coordinate boxes read it
+  QString mapMenuScreenshot;  // check City Lights, open the map's menu, write both
+  bool quitAfterFirstPicture = false;
+  // One line for stderr and status 2 when the command line does not read.
+  std::optional<std::string> error;
+};
+
+// Reads the arguments after the program's name (Qt's own, such as
+// -platform or -style, are let through for Qt).
+ProgramOptions ParseProgramOptions(const QStringList& arguments);
+
+// What --help prints.
+const char* ProgramUsage();
+
+// The picture format that a file name's suffix names ("PNG", "JPEG"), or
+// nothing for a suffix that this program does not write.
+std::optional<const char*> PictureFormatOf(const QString& path);
+
+}  // namespace orbelia

@@ -1,0 +1,113 @@
+#include "ui/sky_window.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+
+namespace orbelia {
+namespace {
+
+// A group box of label/value rows; returns the value labels.
+std::vector<QLabel*> AddRows(QGroupBox* group, const std::vector<SkyRow>& rows) {
+  auto* grid = new QGridLayout(group);
+  grid->setHorizontalSpacing(16);
+  grid->setVerticalSpacing(2);
+  std::vector<QLabel*> values;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i);
+    grid->addWidget(new QLabel(QString::fromUtf8(rows[i].label), group), r, 0);
+    auto* value = new QLabel(group);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(value, r, 1);
+    values.push_back(value);
+  }
+  grid->setColumnStretch(1, 1);
+  return values;
+}
+
+void SetTexts(const std::vector<QLabel*>& labels, const std::vector<SkyRow>& rows) {
+  for (std::size_t i = 0; i < labels.size() && i < rows.size(); ++i) {
+    const QString text = QString::fromStdString(rows[i].value);
+    if (labels[i]->text() != text) labels[i]->setText(text);
+  }
+}
+
+bool SameDay(const SkyWindow::View& a, const SkyWindow::View& b) {
+  return a.place.latDeg == b.place.latDeg && a.place.lonDeg == b.place.lonDeg && a.date.year == b.date.year &&
+         a.date.month == b.date.month && a.date.day == b.date.day && a.mode == b.mode &&
+         (a.mode != TimeMode::User || a.userTimezone == b.userTimezone);
+}
+
+}  // namespace
+
+SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      nf_(nf) {
+  setObjectName(QStringLiteral("SkyWindow"));
+  setWindowTitle(QStringLiteral("Sun and Moon at Your Position"));
+  if (parent != nullptr) setFont(parent->font());
+  auto* layout = new QVBoxLayout(this);
+  PlaceLabel = new QLabel(this);
+  layout->addWidget(PlaceLabel);
+
+  DayGroup = new QGroupBox(this);
+  SkyEventRows(day_, SkyZone{}, nf_, rows_);
+  DayValues = AddRows(DayGroup, rows_);
+  layout->addWidget(DayGroup);
+
+  NowGroup = new QGroupBox(QStringLiteral("At the window's instant"), this);
+  SkyNowRows(SkyNow{}, nf_, rows_);
+  rows_.insert(rows_.begin(), SkyRow{"Time", {}});
+  NowValues = AddRows(NowGroup, rows_);
+  NowTimeLabel = NowValues.front();
+  NowValues.erase(NowValues.begin());
+  layout->addWidget(NowGroup);
+  // One column of captions for both groups.
+  int captionWidth = 0;
+  for (QGroupBox* group : {DayGroup, NowGroup}) {
+    const auto* grid = static_cast<QGridLayout*>(group->layout());
+    for (int r = 0; r < grid->rowCount(); ++r) captionWidth = std::max(captionWidth, grid->itemAtPosition(r, 0)->widget()->sizeHint().width());
+  }
+  for (QGroupBox* group : {DayGroup, NowGroup}) static_cast<QGridLayout*>(group->layout())->setColumnMinimumWidth(0, captionWidth);
+  // Values that change on every tick get room for their widest text, so
+  // that a new text never lays the window out again.
+  const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00 (UTC+00:00)"));
+  // Plain labels: a selectable one lays its text out as a document on every
+  // change, which would cost an animation tick several times over.
+  for (QLabel* value : NowValues) {
+    value->setFixedWidth(valueWidth);
+    value->setTextInteractionFlags(Qt::NoTextInteraction);
+  }
+  NowTimeLabel->setFixedWidth(valueWidth);
+  NowTimeLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SkyWindow::follow(const View& view) {
+  if (!haveDay_ || !SameDay(view, shown_)) {
+    ComputeDayEvents(view.place, view.date, view.zone, day_);
+    ++dayComputations_;
+    haveDay_ = true;
+    SkyEventRows(day_, view.zone, nf_, rows_);
+    SetTexts(DayValues, rows_);
+    text_ = "Your position: ";
+    AppendPlaceText(text_, view.place, nf_);
+    PlaceLabel->setText(QString::fromStdString(text_));
+    text_.clear();
+    AppendDayHeading(text_, day_);
+    DayGroup->setTitle(QString::fromStdString(text_));
+  }
+  shown_ = view;
+
+  SkyNowRows(SkyAt(view.place, view.utc), nf_, rows_);
+  SetTexts(NowValues, rows_);
+  text_.clear();
+  AppendDateTimeText(text_, view.wallTime, nf_);
+  NowTimeLabel->setText(QString::fromStdString(text_));
+}
+
+}  // namespace orbelia

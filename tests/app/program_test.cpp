@@ -1,0 +1,119 @@
+// The window program started as a script starts it: its own options, the
+// screenshots, the products panel's keyword and a missing display.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+
+#include "support/run_cli.h"
+
+namespace orbelia {
+namespace {
+
+using testing_support::Process;
+using testing_support::RunProgram;
+
+// Offscreen, like the tests themselves; the clock is the real one.
+Process RunWindow(const std::string& arguments) { return RunProgram("orbelia", arguments, "QT_QPA_PLATFORM=offscreen"); }
+
+std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir_;
+  std::string path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  QByteArray head(const char* name, int bytes) const {
+    QFile file(dir_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
+  }
+};
+
+TEST_F(ProgramTest, HelpAndVersionPrintAndOpenNoWindow) {
+  // Without a display: they must not need one.
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+  const Process help = RunProgram("orbelia", "--help", noDisplay);
+  EXPECT_EQ(0, help.status) << help.err;
+  EXPECT_EQ(0u, help.out.find("Usage: orbelia"));
+  for (const char* option : {"--screenshot", "--screenshot-about", "--quit-after-first-picture", "--version"}) {
+    EXPECT_NE(std::string::npos, help.out.find(option)) << option;
+  }
+  const Process version = RunProgram("orbelia", "--version", noDisplay);
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ(0u, version.out.find("orbelia "));
+  EXPECT_EQ(1u, Lines(version.out));
+}
+
+TEST_F(ProgramTest, BadArgumentsGiveOneLineAndStatusTwo) {
+  const std::string cases[] = {"--bogus", "--screenshot", "--screenshot '" + path("x.gif") + "'",
+                               "--screenshot-about '" + path("x.bmp") + "'"};
+  for (const std::string& args : cases) {
+    SCOPED_TRACE(args);
+    const Process p = RunWindow(args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(1u, Lines(p.err)) << p.err;
+    EXPECT_EQ(0u, p.err.find("orbelia: ")) << p.err;
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Qt aborted with a page of advice ("Reinstalling the application may fix
+// this problem") when there was no display to open.
+TEST_F(ProgramTest, NoDisplayIsOneLineAndStatusOne) {
+  struct Case {
+    const char* name;
+    const char* env;
+  };
+  const Case cases[] = {
+      {"no display named", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"},
+      {"a display that does not answer", "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Process p = RunProgram("orbelia", "", c.env);
+    EXPECT_EQ(1, p.status);
+    EXPECT_EQ(1u, Lines(p.err)) << p.err;
+    EXPECT_EQ(std::string::npos, p.err.find("Reinstalling")) << p.err;
+    EXPECT_NE(std::string::npos, p.err.find("display")) << p.err;
+  }
+}
+
+// --screenshot FILE.jpg wrote PNG data into the .jpg file.
+TEST_F(ProgramTest, ScreenshotJpgIsAJpeg) {
+  struct Case {
+    const char* file;
+    QByteArray signature;
+  };
+  const Case cases[] = {
+      {"window.jpg", QByteArray("\xFF\xD8\xFF", 3)},
+      {"window.JPEG", QByteArray("\xFF\xD8\xFF", 3)},
+      {"window.png", QByteArray("\x89PNG\r\n\x1A\n", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Process p = RunWindow("--screenshot '" + path(c.file) + "'");
+    ASSERT_EQ(0, p.status) << p.err;
+    EXPECT_EQ(c.signature, head(c.file, static_cast<int>(c.signature.size())));
+    EXPECT_EQ(QSize(1000, 620), QImage(dir_.filePath(c.file)).size());
+  }
+}
+
+// The script options were taken out before the window looked at its first
+// argument, so "--screenshot x.png nopanel" hid the panel.
+TEST_F(ProgramTest, NopanelAfterTheScriptOptionsIsNotTheFirstArgument) {
+  ASSERT_EQ(0, RunWindow("--screenshot '" + path("plain.png") + "'").status);
+  ASSERT_EQ(0, RunWindow("--screenshot '" + path("after.png") + "' nopanel").status);
+  ASSERT_EQ(0, RunWindow("nopanel --screenshot '" + path("first.png") + "'").status);
+  // The panel's place over the map: the panel's pixels do not move with time.
+  const QRect panel(300, 270, 400, 200);
+  const QImage plain = QImage(dir_.filePath("plain.png")).copy(panel);
+  EXPECT_EQ(plain, QImage(dir_.filePath("after.png")).copy(panel));
+  EXPECT_NE(plain, QImage(dir_.filePath("first.png")).copy(panel));
+}
+
+}  // namespace
+}  // namespace orbelia

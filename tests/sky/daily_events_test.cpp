@@ -1,0 +1,211 @@
+// The event finder on curves whose crossings are known exactly, the states
+// of days without sunrise or sunset, days of daylight-saving changes, and
+// the geometry of altitude, azimuth and parallax.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "astro/time_scales.h"
+#include "platform/fake_clock.h"
+#include "sky/daily_events.h"
+#include "sky/event_finder.h"
+#include "sky/horizon.h"
+#include "sky/sky_text.h"
+
+namespace orbelia {
+namespace {
+
+constexpr std::int64_t kMinute = 60'000;
+
+std::int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0) { return MsTimeLineOf({y, mo, d, h, mi, 0, 0}); }
+
+// Parabolas and lines in minutes; their roots are worked out by hand.
+TEST(EventFinder, FindsEveryCrossingOfKnownCurves) {
+  struct Case {
+    const char* name;
+    double (*f)(double minutes);
+    std::vector<double> risingAt;  // minutes
+    std::vector<double> settingAt;
+  };
+  const Case cases[] = {
+      // Peak at 30 min between samples at 20 and 40, which both lie below
+      // the level: above it from 25 to 35 min.
+      {"narrow peak between two samples", [](double m) { return 1 - (m - 30) * (m - 30) / 25; }, {25}, {35}},
+      {"peak that stays below the level", [](double m) { return -0.01 - (m - 30) * (m - 30) / 25; }, {}, {}},
+      {"trough between samples", [](double m) { return (m - 70) * (m - 70) / 100 - 1; }, {80}, {60}},
+      {"steady climb", [](double m) { return (m - 47.5) / 10; }, {47.5}, {}},
+      // On the last sample: this day's, the next day starts above the level.
+      {"crossing at the very end", [](double m) { return (m - 120) / 10; }, {120}, {}},
+      {"crossing at the very start", [](double m) { return m / 10; }, {}, {}},
+      {"rise and set, then rise", [](double m) { return std::cos((m - 5) * std::numbers::pi / 50); }, {80}, {30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto f = [&c](std::int64_t ms) { return c.f(static_cast<double>(ms) / kMinute); };
+    std::vector<CurvePoint> curve;
+    std::vector<Crossing> crossings;
+    SampleCurve(f, 0, 120 * kMinute, 20 * kMinute, curve);
+    FindCrossings(f, curve, 0.0, crossings);
+    std::vector<double> rising;
+    std::vector<double> setting;
+    for (const Crossing& x : crossings) (x.rising ? rising : setting).push_back(static_cast<double>(x.t) / kMinute);
+    ASSERT_EQ(c.risingAt.size(), rising.size());
+    ASSERT_EQ(c.settingAt.size(), setting.size());
+    for (std::size_t i = 0; i < rising.size(); ++i) EXPECT_NEAR(c.risingAt[i], rising[i], 0.5 / 60);
+    for (std::size_t i = 0; i < setting.size(); ++i) EXPECT_NEAR(c.settingAt[i], setting[i], 0.5 / 60);
+  }
+}
+
+// Whether the Sun rises follows from the latitude and the declination
+// (+-23.44 at the solstices): its lowest altitude is lat + dec - 90 (north),
+// its highest 90 - |lat - dec|.
+TEST(DailyEvents, DaysWithoutSunriseOrSunset) {
+  struct Case {
+    const char* name;
+    SkyPlace place;
+    SkyDate date;
+    SunState sun;
+    std::int64_t dayLengthMs;
+    SunState civil;  // Normal when civil dawn and dusk happen
+  };
+  const Case cases[] = {
+      // Lowest 69.65 + 23.44 - 90 = 3.1 degrees above the horizon.
+      {"midnight sun, Tromso", {69.6492, 18.9553}, {2024, 6, 21}, SunState::UpAllDay, kMsPerDay, SunState::UpAllDay},
+      // Highest 90 - 69.65 - 23.44 = -3.1: civil twilight at noon.
+      {"polar night, Tromso", {69.6492, 18.9553}, {2024, 12, 21}, SunState::DownAllDay, 0, SunState::Normal},
+      {"polar night, South Pole", {-90, 0}, {2024, 6, 21}, SunState::DownAllDay, 0, SunState::DownAllDay},
+      {"midnight sun, South Pole", {-90, 0}, {2024, 12, 21}, SunState::UpAllDay, kMsPerDay, SunState::UpAllDay},
+      {"ordinary day, Berlin", {52.52, 13.405}, {2024, 3, 20}, SunState::Normal, -1, SunState::Normal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DayEvents day;
+    ComputeDayEvents(c.place, c.date, SkyZone{}, day);
+    EXPECT_EQ(c.sun, day.sunState);
+    EXPECT_EQ(c.sun == SunState::Normal, day.sunrise.has_value());
+    EXPECT_EQ(c.sun == SunState::Normal, day.sunset.has_value());
+    if (c.dayLengthMs >= 0) {
+      EXPECT_EQ(c.dayLengthMs, day.dayLengthMs);
+    }
+    EXPECT_EQ(c.civil, day.civil.state);
+    EXPECT_EQ(c.civil == SunState::Normal, day.civil.dawn.has_value());
+  }
+  // At the equinox the day is some minutes longer than 12 hours: refraction
+  // and the Sun's radius add about 2 x 0.833 / 15 hours / cos(52.5 deg).
+  DayEvents day;
+  ComputeDayEvents({52.52, 13.405}, {2024, 3, 20}, SkyZone{}, day);
+  EXPECT_NEAR(12 * 3600 + 2 * 0.833 / 15 * 3600 / std::cos(52.52 * std::numbers::pi / 180), day.dayLengthMs / 1000.0, 120);
+}
+
+// Berlin's rules: +1 h, +2 h from 2024-03-31 01:00 UTC to 2024-10-27 01:00 UTC.
+FakeClock BerlinClock() {
+  FakeClock clock(60);
+  clock.addTransition(Utc(2024, 3, 31, 1), 120);
+  clock.addTransition(Utc(2024, 10, 27, 1), 60);
+  return clock;
+}
+
+TEST(DailyEvents, DaylightSavingDaysFollowTheZoneRule) {
+  const FakeClock clock = BerlinClock();
+  SkyZone zone;
+  zone.clock = &clock;
+  struct Case {
+    const char* name;
+    SkyDate date;
+    std::int64_t startUtc;
+    std::int64_t hours;
+    std::int32_t noonOffset;
+    const char* sunriseOffset;
+  };
+  const Case cases[] = {
+      {"spring forward: 23 hours", {2024, 3, 31}, Utc(2024, 3, 30, 23), 23, 120, "+02:00"},
+      {"fall back: 25 hours", {2024, 10, 27}, Utc(2024, 10, 26, 22), 25, 60, "+01:00"},
+      {"summer day", {2024, 7, 1}, Utc(2024, 6, 30, 22), 24, 120, "+02:00"},
+  };
+  const SkyPlace berlin{52.52, 13.405};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DayEvents day;
+    ComputeDayEvents(berlin, c.date, zone, day);
+    EXPECT_EQ(c.startUtc, day.startUtcMs);
+    EXPECT_EQ(c.hours * 3'600'000, day.endUtcMs - day.startUtcMs);
+    EXPECT_EQ(c.noonOffset, day.zoneOffsetMin);
+    ASSERT_TRUE(day.sunrise.has_value());
+    std::string text;
+    AppendIsoLocal(text, *day.sunrise, zone);
+    EXPECT_EQ(c.sunriseOffset, text.substr(19)) << text;
+  }
+  // On the spring day the Sun rises at 04:42:15 UTC (astropy, see
+  // sky_reference.tsv), which the clocks read as 06:42.
+  DayEvents day;
+  ComputeDayEvents(berlin, {2024, 3, 31}, zone, day);
+  std::string text;
+  AppendIsoLocal(text, *day.sunrise, zone);
+  EXPECT_EQ("2024-03-31T06:42", text.substr(0, 16)) << text;
+  EXPECT_NEAR(static_cast<double>(*day.sunrise - MsTimeLineOf({2024, 3, 31, 4, 42, 15, 0})) / 1000, 0, 60);
+}
+
+// A place on a sphere: at the horizon the Moon drops by the parallax itself
+// (atan of sin p), at the zenith not at all, and its distance is r - 1 Earth
+// radii there.
+TEST(Horizon, ParallaxMovesTheMoonDownByGeometry) {
+  const double p = 57.0;  // arcminutes
+  const double pRad = p / 60 * std::numbers::pi / 180;
+  const double r = 1 / std::sin(pRad);
+  struct Case {
+    const char* name;
+    double geocentricAlt;
+    double topocentricAlt;
+    double distanceRadii;
+  };
+  const Case cases[] = {
+      {"on the horizon", 0, -std::atan(std::sin(pRad)) * 180 / std::numbers::pi, std::sqrt(r * r + 1)},
+      {"at the zenith", 90, 90, r - 1},
+      {"at the nadir", -90, -90, r + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Horizontal topo = Topocentric({c.geocentricAlt, 123.0}, p);
+    EXPECT_NEAR(c.topocentricAlt, topo.altDeg, 1e-9);
+    EXPECT_EQ(123.0, topo.azDeg);
+    EXPECT_NEAR(c.distanceRadii * 6378.14, TopocentricDistanceKm(c.geocentricAlt, p), 1e-6);
+  }
+}
+
+// Azimuth counts from north through east: a body on the celestial equator
+// rises due east (hour angle -90) and sets due west, culminates due south
+// of a northern place and due north of a southern one.
+TEST(Horizon, AzimuthFromNorthThroughEast) {
+  const TDateTime utc = 45000.25;
+  const double raHours = 6.0;
+  const double overhead = static_cast<double>(SubPointLongitude(raHours, utc));  // where the hour angle is 0
+  struct Case {
+    const char* name;
+    double decDeg;
+    double latDeg;
+    double hourAngleDeg;
+    double altDeg;
+    double azDeg;
+  };
+  const Case cases[] = {
+      {"rising due east", 0, 0, -90, 0, 90},
+      {"setting due west", 0, 0, 90, 0, 270},
+      {"culminating south of Berlin", 0, 52.5, 0, 37.5, 180},
+      {"culminating north of Buenos Aires", 0, -34.6, 0, 55.4, 0},
+      {"lower transit below the pole", 60, 40, 180, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SkyPlace place{c.latDeg, overhead + c.hourAngleDeg};
+    const Horizontal h = GeocentricHorizontal(raHours, c.decDeg, utc, place);
+    EXPECT_NEAR(c.altDeg, h.altDeg, 1e-6);
+    EXPECT_NEAR(0, std::remainder(c.azDeg - h.azDeg, 360.0), 1e-6);
+    EXPECT_GE(h.azDeg, 0);
+    EXPECT_LT(h.azDeg, 360);
+  }
+}
+
+}  // namespace
+}  // namespace orbelia
