@@ -2,6 +2,7 @@
 // reads itself, --help, --version and five options for scripts (see
 // ProgramUsage).
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
