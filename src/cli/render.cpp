@@ -339,9 +339,10 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
   try {
     if (!options.from) {
       MapBitmaps maps = PreparedMaps(options, JobsFor(options));
-      if (options.everyMs == 0) {
+      if (options.everyMs == 0 && options.night == NightStyle::None) {
         // One picture: drawn straight onto the prepared map, which nothing
-        // needs afterwards; at 4K that saves a copy of 33 MB.
+        // needs afterwards; at 4K that saves a copy of 33 MB. (The night
+        // layer reads the untouched map while it draws.)
         maps.RendBmp = std::move(maps.BaseBmp);
         maps.BaseBmp = QImage();
       }
