@@ -300,7 +300,7 @@ class Layers {
                            lights);
     // The text row's dark letters need a light ground: under them the night
     // is no darker than civil twilight.
-    const int rows = std::min(h_, kTextRowY + th_ + 2);
+    const int rows = std::min(h_, g_.px(kTextRowY) + th_ + g_.px(kLabelGap));
     for (int y = 0; y < rows; ++y) {
       LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
                     reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, NightBand::Civil);
