@@ -57,8 +57,16 @@ for t in "${targets[@]}"; do
     -artifact_prefix="build-fuzz/findings/$t/" "$@" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" \
     >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-  line="$t: ${runs:-?} executions, ${rate:-?} exec/s"
+  # -fork=N (with -ignore_crashes=1 to go on past a finding) prints no
+  # final figures; its progress lines count the executions.
+  [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -n 1)
+  elapsed=$(sed -n 's/^INFO: exiting: [0-9]* time: \([0-9]*\)s$/\1/p; s/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
+  crashes=$(sed -n 's/.*oom\/timeout\/crash: [0-9]*\/[0-9]*\/\([0-9]*\) .*/\1/p' "$log" | tail -n 1)
+  elapsed=${elapsed:-$seconds}
+  [ "$elapsed" -gt 0 ] || elapsed=1
+  line="$t: ${runs:-?} executions in $elapsed s"
+  [ -n "${runs:-}" ] && line+=", $(( runs / elapsed )) exec/s"
+  [ -n "${crashes:-}" ] && line+=", $crashes crashing inputs skipped"
   summary+=("$line")
   echo "$line"
   if [ "$status" -ne 0 ]; then
