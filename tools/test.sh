@@ -3,8 +3,9 @@
 #   tools/test.sh             builds into build/ and runs the whole suite
 #   tools/test.sh --sanitize  builds into build-asan/ with ASan and UBSan and
 #                             runs the whole suite there
-# Under CI=true the plain run is followed by a sanitized run of the tests
-# labelled "core" (everything but the window's), which keeps CI's time down.
+# Under CI=true the plain run is followed by a sanitized run of the Qt-free
+# core's and the command line's tests (labels core and cli): the whole
+# sanitized suite would take CI past its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=false
@@ -31,7 +32,7 @@ fi
 bash tools/build.sh
 (cd build && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 if [ "${CI:-}" = "true" ]; then
-  bash tools/build.sh --sanitize core_tests
+  bash tools/build.sh --sanitize ci_sanitized_tests
   cd build-asan
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 -L '^core$'
+  ctest --output-on-failure -j "$(nproc)" --timeout 600 -L '^(core|cli)$'
 fi
