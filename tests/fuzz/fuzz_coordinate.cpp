@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "text/angle_text.h"
+#include "text/number_text.h"
 
 using namespace orbelia;
 
@@ -25,10 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!CoordinateValue(text, kind, nf, value));
     return 0;
   }
-  // Read back without folding, the text is already in its final form.
+  // Read back without folding, the text names the same number. Below 10^15
+  // its four decimals are exact; a tiny negative prints as "-0.0", which
+  // reads back as zero.
   std::string again;
   FUZZ_CHECK(ParseCoordinate(folded, 0, nf, again));
-  FUZZ_CHECK(again == folded);
+  const Extended first = StrToFloat(NormalizeDecimalSeparator(folded, nf), nf);
+  if (std::fabs(first) < 1e15L) FUZZ_CHECK(StrToFloat(NormalizeDecimalSeparator(again, nf), nf) == first);
 
   // A hemisphere letter decides the folding, whichever kind was asked for,
   // so a latitude field can hold a folded longitude.
