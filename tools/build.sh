@@ -2,14 +2,25 @@
 # Configures and builds into build/ (warnings are errors under CI).
 # Uses ccache when it is installed, so rebuilds and other work trees of the
 # same sources compile only what changed.
+#   tools/build.sh [--sanitize] [TARGET...]
+# --sanitize builds into build-asan/ with ASan and UBSan; TARGETs limit the
+# build to those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dir=build
+options=()
+if [ "${1:-}" = --sanitize ]; then
+  dir=build-asan
+  options+=(-DORBELIA_SANITIZE=ON)
+  shift
+fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBELIA_WERROR="$werror" "${launcher[@]}" >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBELIA_WERROR="$werror" "${options[@]}" >/dev/null
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

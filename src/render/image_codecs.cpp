@@ -28,9 +28,17 @@ namespace {
 // by the caller, which releases it on every path and turns the saved
 // message into an ImageError.
 
-// Refuse pictures beyond a gigabyte of pixels rather than trust an
-// overcommitting allocator.
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+bool WithinLimit(std::uint64_t width, std::uint64_t height, QSize limit) {
+  return width <= static_cast<std::uint64_t>(std::max(limit.width(), 0)) &&
+         height <= static_cast<std::uint64_t>(std::max(limit.height(), 0));
+}
+
+void FormatTooLarge(char* message, std::size_t capacity, const char* codec, std::uint64_t width,
+                    std::uint64_t height, QSize limit) {
+  std::snprintf(message, capacity, "%s image of %llu x %llu pixels exceeds %d x %d", codec,
+                static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), limit.width(),
+                limit.height());
+}
 
 // ---------------------------------------------------------------- JPEG ---
 
@@ -105,7 +113,7 @@ struct JpegDecodeGuard {
   }
 };
 
-bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data) {
+bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data, QSize limit) {
   g.cinfo.err = &g.err.pub;
   initJpegErrors(g.err);
   if (setjmp(g.err.jump)) {
@@ -126,6 +134,10 @@ bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data) {
   g.cinfo.src = &g.source.pub;
 
   jpeg_read_header(&g.cinfo, TRUE);
+  if (!WithinLimit(g.cinfo.image_width, g.cinfo.image_height, limit)) {
+    FormatTooLarge(g.err.message, sizeof g.err.message, "JPEG", g.cinfo.image_width, g.cinfo.image_height, limit);
+    return false;
+  }
   const bool gray = g.cinfo.jpeg_color_space == JCS_GRAYSCALE;
 #if defined(JCS_EXTENSIONS) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
   // libjpeg-turbo writes QImage's RGB32 byte order itself: straight into
@@ -142,13 +154,10 @@ bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data) {
   const int width = static_cast<int>(g.cinfo.output_width);
   const int height = static_cast<int>(g.cinfo.output_height);
   const int channels = g.cinfo.output_components;
-  if (std::int64_t{width} * height <= kMaxPixels) {
-    g.image = QImage(width, height, QImage::Format_RGB32);
-    AskForHugePages(g.image);
-  }
+  g.image = QImage(width, height, QImage::Format_RGB32);
+  AskForHugePages(g.image);
   if (g.image.isNull()) {
-    std::snprintf(g.err.message, sizeof g.err.message, "JPEG image of %d x %d pixels is too large", width,
-                  height);
+    std::snprintf(g.err.message, sizeof g.err.message, "out of memory for %d x %d pixels", width, height);
     return false;
   }
   if (!direct) g.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
@@ -329,7 +338,7 @@ struct PngDecodeGuard {
   }
 };
 
-bool runPngDecode(PngDecodeGuard& g) {
+bool runPngDecode(PngDecodeGuard& g, QSize limit) {
   if (setjmp(png_jmpbuf(g.png))) {
     return false;
   }
@@ -338,6 +347,10 @@ bool runPngDecode(PngDecodeGuard& g) {
 
   const png_uint_32 width = png_get_image_width(g.png, g.info);
   const png_uint_32 height = png_get_image_height(g.png, g.info);
+  if (!WithinLimit(width, height, limit)) {
+    FormatTooLarge(g.message.text, sizeof g.message.text, "PNG", width, height, limit);
+    return false;
+  }
   const int colorType = png_get_color_type(g.png, g.info);
   const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(g.png, g.info, PNG_INFO_tRNS) != 0;
 
@@ -364,13 +377,10 @@ bool runPngDecode(PngDecodeGuard& g) {
     png_error(g.png, "unexpected PNG row layout");
   }
 
-  if (std::int64_t{width} * height > kMaxPixels) {
-    png_error(g.png, "PNG image is too large");
-  }
   g.image = QImage(static_cast<int>(width), static_cast<int>(height),
                    alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (g.image.isNull()) {
-    png_error(g.png, "PNG image is too large");
+    png_error(g.png, "out of memory for the pixels");
   }
   g.rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) {
@@ -455,12 +465,12 @@ QByteArray toByteArray(const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
-QImage DecodeJpeg(const QByteArray& data) {
+QImage DecodeJpeg(const QByteArray& data, QSize limit) {
   if (data.isEmpty()) {
     throw ImageError("JPEG data is empty");
   }
   JpegDecodeGuard guard;
-  if (!runJpegDecode(guard, data)) {
+  if (!runJpegDecode(guard, data, limit)) {
     throw ImageError(std::string("cannot decode JPEG: ") + guard.err.message);
   }
   return std::move(guard.image);
@@ -481,7 +491,7 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
   return toByteArray(guard.bytes.data(), guard.bytes.size());
 }
 
-QImage DecodePng(const QByteArray& data) {
+QImage DecodePng(const QByteArray& data, QSize limit) {
   if (data.isEmpty()) {
     throw ImageError("PNG data is empty");
   }
@@ -499,7 +509,7 @@ QImage DecodePng(const QByteArray& data) {
   if (guard.info == nullptr) {
     throw ImageError("cannot decode PNG: out of memory");
   }
-  if (!runPngDecode(guard)) {
+  if (!runPngDecode(guard, limit)) {
     throw ImageError(std::string("cannot decode PNG: ") + guard.message.text);
   }
   return std::move(guard.image);

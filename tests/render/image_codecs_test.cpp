@@ -384,5 +384,53 @@ TEST(ImageCodecErrorTest, BadDataThrowsWithAMessage) {
   }
 }
 
+// ------------------------------------------------------------ limits ---
+
+// A JPEG whose frame header claims other dimensions than its data holds.
+QByteArray withJpegDimensions(QByteArray jpeg, int width, int height) {
+  const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  if (sof < 0) return {};
+  jpeg[sof + 5] = static_cast<char>(height >> 8);  // SOF0: length(2) precision(1) height(2) width(2)
+  jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+  return jpeg;
+}
+
+TEST(ImageCodecLimitTest, PicturesUpTo16384By8192DecodeAndLargerOnesAreRefused) {
+  const QByteArray small = EncodeJpeg(tiles(1, 1), 90);
+  enum Codec { Jpeg, Png };
+  struct Case {
+    const char* name;
+    Codec codec;
+    QByteArray data;
+    QSize decoded;  // empty when the picture is refused
+  };
+  const Case cases[] = {
+      {"JPEG as wide as allowed", Jpeg, EncodeJpeg(noise(16384, 1, QImage::Format_RGB32), 90), QSize(16384, 1)},
+      {"JPEG as tall as allowed", Jpeg, EncodeJpeg(noise(1, 8192, QImage::Format_RGB32), 90), QSize(1, 8192)},
+      {"JPEG one column too wide", Jpeg, EncodeJpeg(noise(16385, 1, QImage::Format_RGB32), 90), QSize()},
+      {"JPEG one row too tall", Jpeg, EncodeJpeg(noise(1, 8193, QImage::Format_RGB32), 90), QSize()},
+      // Half a gigabyte of pixels if the header were believed.
+      {"JPEG header claiming 16384 x 8193", Jpeg, withJpegDimensions(small, 16384, 8193), QSize()},
+      {"JPEG header claiming 65500 x 65500", Jpeg, withJpegDimensions(small, 65500, 65500), QSize()},
+      {"PNG as wide as allowed", Png, EncodePng(noise(16384, 1, QImage::Format_RGB32)), QSize(16384, 1)},
+      {"PNG as tall as allowed", Png, EncodePng(noise(1, 8192, QImage::Format_ARGB32)), QSize(1, 8192)},
+      {"PNG one column too wide", Png, EncodePng(noise(16385, 1, QImage::Format_RGB32)), QSize()},
+      {"PNG one row too tall", Png, EncodePng(noise(1, 8193, QImage::Format_ARGB32)), QSize()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.data.isEmpty());
+    try {
+      const QImage image = c.codec == Jpeg ? DecodeJpeg(c.data) : DecodePng(c.data);
+      EXPECT_EQ(c.decoded, image.size());
+    } catch (const ImageError& e) {
+      EXPECT_TRUE(c.decoded.isEmpty()) << e.what();
+      EXPECT_NE(std::string(e.what()).find("exceeds 16384 x 8192"), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orbelia
