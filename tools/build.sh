@@ -15,7 +15,14 @@ if [ "${1:-}" = --sanitize ]; then
   shift
 fi
 werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+  # CI never reads full debug information, and writing it costs a third of
+  # the build; sanitizer reports keep their file and line numbers.
+  flags="-O2 -DNDEBUG"
+  [ "$dir" = build-asan ] && flags="-O2 -g1 -DNDEBUG"
+  options+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags")
+fi
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
   options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
