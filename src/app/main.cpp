@@ -91,6 +91,20 @@ void WhenShown(orbelia::TMainForm& form, std::function<void()> done) {
   poll->start(0);
 }
 
+// Calls done once the window that `window` names (it may not exist yet) is
+// exposed on screen.
+void WhenExposed(QObject* owner, std::function<QWidget*()> window, std::function<void()> done) {
+  auto* poll = new QTimer(owner);
+  QObject::connect(poll, &QTimer::timeout, owner, [poll, window, done] {
+    const QWidget* widget = window();
+    const QWindow* handle = widget != nullptr ? widget->windowHandle() : nullptr;
+    if (handle == nullptr || !handle->isExposed()) return;
+    poll->stop();
+    done();
+  });
+  poll->start(50);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,14 +158,9 @@ int main(int argc, char** argv) {
       auto* about = new orbelia::TAboutForm(effects, &form);
       about->setAttribute(Qt::WA_DeleteOnClose);
       about->show();
-      auto* poll = new QTimer(about);
-      QObject::connect(poll, &QTimer::timeout, about, [about, poll, &options] {
-        const QWindow* window = about->windowHandle();
-        if (window == nullptr || !window->isExposed()) return;
-        poll->stop();
+      WhenExposed(about, [about] { return about; }, [about, &options] {
         QCoreApplication::exit(SavePicture(*about, options.aboutScreenshot) ? 0 : 1);
       });
-      poll->start(50);
     });
   } else if (!options.skyScreenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
@@ -168,24 +177,15 @@ int main(int argc, char** argv) {
       }
       form.ShowUserPosition({lat, lon});
       form.SkyBt->trigger();
-      auto* poll = new QTimer(&form);
-      QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, &options] {
-        const QWindow* window = form.SkyForm != nullptr ? form.SkyForm->windowHandle() : nullptr;
-        if (window == nullptr || !window->isExposed()) return;
-        poll->stop();
+      WhenExposed(&form, [&form] { return form.SkyForm; }, [&form, &options] {
         QCoreApplication::exit(SavePicture(*form.SkyForm, options.skyScreenshot) ? 0 : 1);
       });
-      poll->start(50);
     });
   } else if (!options.mapMenuScreenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
       form.CityLightsBt->trigger();
       form.MapPopup->popup(form.PaintBox->mapToGlobal(QPoint(560, 170)));
-      auto* poll = new QTimer(&form);
-      QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, &options] {
-        const QWindow* window = form.MapPopup->windowHandle();
-        if (window == nullptr || !window->isExposed()) return;
-        poll->stop();
+      WhenExposed(&form, [&form] { return form.MapPopup; }, [&form, &options] {
         // The menu is a window of its own: painted over the window's picture
         // where it stands.
         QPixmap shot = form.grab();
@@ -194,7 +194,6 @@ int main(int argc, char** argv) {
         painter.end();
         QCoreApplication::exit(SavePicture(shot.toImage(), options.mapMenuScreenshot) ? 0 : 1);
       });
-      poll->start(50);
     });
   } else if (!options.screenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
