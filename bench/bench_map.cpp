@@ -153,7 +153,8 @@ void BM_NightPass(benchmark::State& state) {
     const Observation& o = frames[i++ % frames.size()];
     const long before = gAllocations.load(std::memory_order_relaxed);
     const double start = ThreadCpuSeconds();
-    layer.draw(maps.RendBmp, style, static_cast<double>(o.sunDecDeg), static_cast<double>(o.sunLonDeg), &lights);
+    layer.draw(maps.RendBmp, style, static_cast<double>(o.sunDecDeg), static_cast<double>(o.sunLonDeg), &lights,
+               &maps.BaseBmp);
     const double end = ThreadCpuSeconds();
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     benchmark::DoNotOptimize(maps.RendBmp.constBits());

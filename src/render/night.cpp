@@ -139,6 +139,12 @@ constexpr std::uint32_t kFullLight = static_cast<std::uint32_t>(kLightsGain * 25
 
 std::uint32_t lightWeight(const NightLayer::Step& s) { return (s.light * kFullLight + 128u) >> 8; }
 
+// The lights' weight in full night.
+std::uint32_t nightLightWeight() {
+  static const std::uint32_t weight = lightWeight(stepAt(-90.0, 1.0));
+  return weight;
+}
+
 // Calls f(begin, end) for the columns [a, b) taken round the picture:
 // a and b may lie up to one width outside it.
 template <typename F>
@@ -283,7 +289,46 @@ void NightLayer::indexLights(const QImage& lights) {
   }
 }
 
-void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights) {
+const QRgb* NightLayer::nightPicture(const QImage* base, const QImage& picture, bool withLights) {
+  if (base == nullptr || base->size() != picture.size() || base->format() != QImage::Format_RGB32 ||
+      base->constBits() == picture.constBits()) {
+    nightFrames_ = 0;
+    nightPixels_.clear();
+    return nullptr;
+  }
+  const qint64 lightsKey = withLights ? lightsKey_ : 0;
+  if (base->cacheKey() != nightBaseKey_ || withLights != nightWithLights_ || lightsKey != nightLightsKey_) {
+    nightBaseKey_ = base->cacheKey();
+    nightWithLights_ = withLights;
+    nightLightsKey_ = lightsKey;
+    nightFrames_ = 0;
+    nightPixels_.clear();
+  }
+  if (nightFrames_ < 2) ++nightFrames_;
+  if (nightFrames_ < 2) return nullptr;
+  if (nightPixels_.empty()) {
+    const int width = base->width();
+    const Step night = bandStep(kNightBandCount - 1);
+    const LinearLight& linear = linearLight();
+    const std::uint32_t nightLight = nightLightWeight();
+    nightPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
+    for (int y = 0; y < base->height(); ++y) {
+      QRgb* out = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
+      std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
+      darkenRun(out, width, night);
+      if (!withLights) continue;
+      const auto y1 = static_cast<std::size_t>(y) + 1;
+      for (int i = litRowStart_[y1 - 1]; i < litRowStart_[y1]; ++i) {
+        const LitPixel& l = litPixels_[static_cast<std::size_t>(i)];
+        out[l.x] = linear.lit(out[l.x], l, nightLight);
+      }
+    }
+  }
+  return nightPixels_.data();
+}
+
+void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights,
+                      const QImage* base) {
   if (style == NightStyle::None || picture.isNull()) return;
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
   const int width = picture.width();
@@ -294,6 +339,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   }
   prepare(width, height);
   if (lights != nullptr) indexLights(*lights);
+  const QRgb* nightPixels = nightPicture(base, picture, lights != nullptr);
 
   const double sinD = std::sin(sunDecDeg * kDegToRad);
   const double cosD = std::cos(sunDecDeg * kDegToRad);
@@ -325,7 +371,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const Step* steps = steps_.data();
   const float* colC = colC_.data();
   const Step night = bandStep(kNightBandCount - 1);
-  const std::uint32_t nightLight = lightWeight(stepAt(-90.0, 1.0));
+  const std::uint32_t nightLight = nightLightWeight();
 
   // Where each threshold fell on the row above, each way: the next row's
   // are close by.
@@ -343,7 +389,14 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const float s = a + b * colC[x];
       return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
     };
-    const auto nightRun = [&](int x0, int x1) { darkenRun(row + x0, x1 - x0, night); };
+    const QRgb* nightRow = nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+    const auto nightRun = [&](int x0, int x1) {
+      if (nightRow != nullptr) {
+        std::copy(nightRow + x0, nightRow + x1, row + x0);
+      } else {
+        darkenRun(row + x0, x1 - x0, night);
+      }
+    };
     const auto bandRun = [&](const Step& band) {
       return [&, band](int x0, int x1) { darkenRun(row + x0, x1 - x0, band); };
     };
@@ -367,7 +420,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     if (a - b >= 0.0f) continue;  // the whole row by day
     if (a + b < low) {            // the whole row in the night
       nightRun(0, width);
-      addLights(0, width);
+      if (nightRow == nullptr) addLights(0, width);
       continue;
     }
     const auto east = [&](int k) {
@@ -409,7 +462,13 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         }
       }
     }
-    if (litBegin != litEnd) forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
+    if (litBegin == litEnd) continue;
+    if (nightRow == nullptr) {
+      forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
+    } else {  // the night's own lights came with its pixels; twilight's remain
+      forColumns(xs + eastBounds[1], xs + eastBounds[kThresholds], width, addLights);
+      forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, addLights);
+    }
   }
 }
 

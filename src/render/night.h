@@ -58,7 +58,12 @@ class NightLayer {
   // NightStyle::Lights, and left out when null, of another size or wider
   // than 65535 pixels.
   // sunDecDeg in [-90, 90], sunLonDeg east positive, any value.
-  void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr);
+  // base: when given, what picture holds as the call begins, kept unchanged
+  // from frame to frame (a map under the layers drawn each frame). From the
+  // second frame on one base, the full night's pixels, lights included, are
+  // worked out once and copied; the picture comes out the same.
+  void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr,
+            const QImage* base = nullptr);
 
   // What one step of the altitude table holds: the three channel factors
   // and the weight of the city lights, each out of 256.
@@ -105,6 +110,15 @@ class NightLayer {
   QSize lightsSize_;
   std::vector<int> litRowStart_;
   std::vector<LitPixel> litPixels_;
+
+  // The base in full night, with the lights when they are drawn: made on
+  // the second frame over one base, so that a single picture pays nothing.
+  const QRgb* nightPicture(const QImage* base, const QImage& picture, bool withLights);
+  qint64 nightBaseKey_ = 0;
+  qint64 nightLightsKey_ = 0;
+  bool nightWithLights_ = false;
+  int nightFrames_ = 0;  // frames drawn over that base with those lights
+  std::vector<QRgb> nightPixels_;
 };
 
 }  // namespace orbelia

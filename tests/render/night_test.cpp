@@ -8,6 +8,8 @@
 
 #include "astro/terminator.h"
 #include "observe/observation.h"
+#include "render/assets.h"
+#include "render/image_codecs.h"
 #include "render/map.h"
 #include "render/pixel_art.h"
 #include "render/projection.h"
@@ -266,6 +268,35 @@ TEST(NightLayer, NoneOrMissingLightsLeaveWhatTheyShould) {
     layer.draw(lit, NightStyle::Lights, -20, 0, lights);
     EXPECT_EQ(shaded, lit);
   }
+}
+
+// Given the unchanged base, the layer works the full night out once and
+// copies it from the second frame on: every frame must still come out as a
+// fresh layer without the base draws it, also when the base, the lights or
+// the style change under it.
+TEST(NightLayer, FramesOverAKeptBaseMatchFreshOnes) {
+  QImage base = BuildMapBitmaps(QString(), QString()).BaseBmp;
+  const QImage builtIn = DecodeJpeg(BuiltinJpeg(QStringLiteral("night"))).convertToFormat(QImage::Format_RGB32);
+  const QImage white = Uniform(base.width(), base.height(), kWhite);
+  const SubSolar suns[] = {{23.44, -132.5}, {-23.44, 180.0}, {0.0, 45.0}, {-8.0, 10.0}};
+  NightLayer kept;
+  int frame = 0;
+  const auto check = [&](NightStyle style, const QImage& lights) {
+    for (const SubSolar& sun : suns) {
+      SCOPED_TRACE(::testing::Message() << "frame " << frame++ << ", sun " << sun.decDeg << ", " << sun.lonDeg);
+      QImage expected = base.copy();
+      NightLayer fresh;
+      fresh.draw(expected, style, sun.decDeg, sun.lonDeg, &lights);
+      QImage picture = base.copy();
+      kept.draw(picture, style, sun.decDeg, sun.lonDeg, &lights, &base);
+      ASSERT_EQ(expected, picture);
+    }
+  };
+  check(NightStyle::Lights, builtIn);
+  check(NightStyle::Lights, white);
+  check(NightStyle::Shade, builtIn);
+  base.setPixel(500, 250, qRgb(1, 2, 3));  // a changed base is a new base
+  check(NightStyle::Shade, builtIn);
 }
 
 // ------------------------------------------------------------- DrawMap ---
