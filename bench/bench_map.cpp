@@ -7,7 +7,6 @@
 #include <time.h>
 
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -131,7 +130,8 @@ void BM_DrawMap4K(benchmark::State& state) {
 BENCHMARK(BM_DrawMap4K)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The night layer alone on the 1000 x 500 map, the Sun moving an hour a
-// frame; the base is restored between frames outside the timing. Timed by
+// frame; it draws the whole picture from the base, so this includes what
+// a frame without the night spends copying the base. Timed by
 // the thread's CPU clock, like the other figures here, so that a machine
 // shared with other work does not inflate it.
 double ThreadCpuSeconds() {
@@ -149,7 +149,6 @@ void BM_NightPass(benchmark::State& state) {
   std::size_t i = 0;
   long allocations = 0;
   for (auto _ : state) {
-    std::memcpy(maps.RendBmp.bits(), maps.BaseBmp.constBits(), static_cast<std::size_t>(maps.BaseBmp.sizeInBytes()));
     const Observation& o = frames[i++ % frames.size()];
     const long before = gAllocations.load(std::memory_order_relaxed);
     const double start = ThreadCpuSeconds();

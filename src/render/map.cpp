@@ -289,8 +289,9 @@ class Layers {
     c_.setDashPattern(g_.px(kDashOn), g_.px(kDashPeriod));
   }
 
-  void base() {
-    c_.copyFrom(maps_.BaseBmp);
+  // nightDraws: the night layer draws the picture from the base itself.
+  void base(bool nightDraws) {
+    if (!nightDraws) c_.copyFrom(maps_.BaseBmp);
     c_.setBrushClear();
   }
 
@@ -589,7 +590,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   cache->bind(pixels, maps.RendBmp.width(), maps.RendBmp.height(), maps.RendBmp.bytesPerLine());
 
   Layers layers(maps, *cache, scene, nf);
-  layers.base();
+  layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull() && maps.BaseBmp.size() == maps.RendBmp.size());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
   if (scene.degreeLines) layers.degreeLines();
   if (scene.timeZoneLines) layers.timeZoneLines();

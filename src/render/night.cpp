@@ -77,10 +77,18 @@ inline QRgb darken(QRgb p, const NightLayer::Step& s) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-// The same darkening over a run of pixels, four at a time where SSE2 is
-// there (every x86-64): each byte widened to 16 bits, multiplied by its
-// channel's factor (alpha by 256, so it stays 255), rounded and narrowed.
-void darkenRun(QRgb* p, int n, const NightLayer::Step& s) {
+// Each channel the larger of the two.
+inline QRgb lighter(QRgb p, QRgb q) {
+  return qRgb(std::max(qRed(p), qRed(q)), std::max(qGreen(p), qGreen(q)), std::max(qBlue(p), qBlue(q)));
+}
+
+// The same darkening over a run of pixels, from src (which may be p) into
+// p, or with kKeepLighter each channel of p raised to the darkened one.
+// Four at a time where SSE2 is there (every x86-64): each byte widened to
+// 16 bits, multiplied by its channel's factor (alpha by 256, so it stays
+// 255), rounded and narrowed.
+template <bool kKeepLighter = false>
+void darkenRun(QRgb* p, const QRgb* src, int n, const NightLayer::Step& s) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i factors = _mm_setr_epi16(static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r),
@@ -89,15 +97,17 @@ void darkenRun(QRgb* p, int n, const NightLayer::Step& s) {
   const __m128i half = _mm_set1_epi16(128);
   const __m128i zero = _mm_setzero_si128();
   for (; i + 4 <= n; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     __m128i lo = _mm_unpacklo_epi8(v, zero);
     __m128i hi = _mm_unpackhi_epi8(v, zero);
     lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, factors), half), 8);
     hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, factors), half), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    __m128i out = _mm_packus_epi16(lo, hi);
+    if constexpr (kKeepLighter) out = _mm_max_epu8(out, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
   }
 #endif
-  for (; i < n; ++i) p[i] = darken(p[i], s);
+  for (; i < n; ++i) p[i] = kKeepLighter ? lighter(p[i], darken(src[i], s)) : darken(src[i], s);
 }
 
 // sRGB to linear light and back, in 16 bits. The way back is indexed by
@@ -210,19 +220,7 @@ QRgb ShadePixel(QRgb base, NightBand band) {
 }
 
 void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band) {
-  const NightLayer::Step& s = bandStep(static_cast<int>(band));
-  constexpr int kChunk = 64;
-  std::array<QRgb, kChunk> floor{};
-  for (int i = 0; i < count; i += kChunk) {
-    const int n = std::min(kChunk, count - i);
-    std::copy_n(base + i, n, floor.data());
-    darkenRun(floor.data(), n, s);
-    for (int k = 0; k < n; ++k) {
-      const QRgb p = pixels[i + k];
-      const QRgb f = floor[static_cast<std::size_t>(k)];
-      pixels[i + k] = qRgb(std::max(qRed(p), qRed(f)), std::max(qGreen(p), qGreen(f)), std::max(qBlue(p), qBlue(f)));
-    }
-  }
+  darkenRun<true>(pixels, base, count, bandStep(static_cast<int>(band)));
 }
 
 void NightLayer::prepare(int width, int height) {
@@ -259,6 +257,11 @@ void NightLayer::prepare(int width, int height) {
     steps_[static_cast<std::size_t>(i)] = stepAt(std::asin(s) / kDegToRad, blendDeg);
   }
   steps_[kSteps] = steps_[kSteps - 1];
+  stepLanes_.resize(steps_.size());
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const Step& st = steps_[i];
+    stepLanes_[i] = std::uint64_t{st.b} | std::uint64_t{st.g} << 16 | std::uint64_t{st.r} << 32 | std::uint64_t{256} << 48;
+  }
   // Each edge, then the end of its blend.
   for (std::size_t k = 0; k < kBandEdgeDeg.size(); ++k) {
     thresholds_[2 * k] = static_cast<float>(std::sin(kBandEdgeDeg[k] * kDegToRad));
@@ -273,11 +276,17 @@ void NightLayer::indexLights(const QImage& lights) {
   lightsKey_ = lights.cacheKey();
   lightsSize_ = lights.size();
   litRowStart_.assign(static_cast<std::size_t>(lights.height()) + 1, 0);
+  litBuckets_ = (lights.width() + kLitBucket - 1) / kLitBucket;
+  litBucketStart_.assign(static_cast<std::size_t>(litBuckets_) * static_cast<std::size_t>(lights.height()), 0);
   litPixels_.clear();
   const LinearLight& linear = linearLight();
   for (int y = 0; y < lights.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(lights.constScanLine(y));
     for (int x = 0; x < lights.width(); ++x) {
+      if (x % kLitBucket == 0) {
+        litBucketStart_[static_cast<std::size_t>(y) * static_cast<std::size_t>(litBuckets_) +
+                        static_cast<std::size_t>(x / kLitBucket)] = static_cast<int>(litPixels_.size());
+      }
       // The faintest level is mostly the source's compression noise round
       // the cities; leaving it out spares a quarter of the work.
       if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 1) continue;
@@ -290,8 +299,7 @@ void NightLayer::indexLights(const QImage& lights) {
 }
 
 const QRgb* NightLayer::nightPicture(const QImage* base, const QImage& picture, bool withLights) {
-  if (base == nullptr || base->size() != picture.size() || base->format() != QImage::Format_RGB32 ||
-      base->constBits() == picture.constBits()) {
+  if (base == nullptr || base->size() != picture.size() || base->format() != QImage::Format_RGB32) {
     nightFrames_ = 0;
     nightPixels_.clear();
     return nullptr;
@@ -315,7 +323,7 @@ const QRgb* NightLayer::nightPicture(const QImage* base, const QImage& picture, 
     for (int y = 0; y < base->height(); ++y) {
       QRgb* out = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
       std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
-      darkenRun(out, width, night);
+      darkenRun(out, out, width, night);
       if (!withLights) continue;
       const auto y1 = static_cast<std::size_t>(y) + 1;
       for (int i = litRowStart_[y1 - 1]; i < litRowStart_[y1]; ++i) {
@@ -339,6 +347,13 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   }
   prepare(width, height);
   if (lights != nullptr) indexLights(*lights);
+  QImage convertedBase;
+  if (base == &picture || (base != nullptr && base->size() != picture.size())) {
+    base = nullptr;
+  } else if (base != nullptr && base->format() != QImage::Format_RGB32) {
+    convertedBase = base->convertToFormat(QImage::Format_RGB32);
+    base = &convertedBase;
+  }
   const QRgb* nightPixels = nightPicture(base, picture, lights != nullptr);
 
   const double sinD = std::sin(sunDecDeg * kDegToRad);
@@ -372,6 +387,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const float* colC = colC_.data();
   const Step night = bandStep(kNightBandCount - 1);
   const std::uint32_t nightLight = nightLightWeight();
+  const LitPixel* litPixels = litPixels_.data();
+  const std::uint64_t* lanes = stepLanes_.data();
 
   // Where each threshold fell on the row above, each way: the next row's
   // are close by.
@@ -379,9 +396,13 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
 
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    // Read from the base when there is one, so that each pixel is written once.
+    const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
     const float a = rowA_[static_cast<std::size_t>(y)];
     const float b = rowB_[static_cast<std::size_t>(y)];
     const LitPixel* litBegin = lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
+    const int* buckets =
+        lights != nullptr ? litBucketStart_.data() + static_cast<std::ptrdiff_t>(y) * litBuckets_ : nullptr;
     const LitPixel* litEnd =
         lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
 
@@ -390,26 +411,58 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
     };
     const QRgb* nightRow = nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+    const auto dayRun = [&](int x0, int x1) {
+      if (src != row) std::copy(src + x0, src + x1, row + x0);
+    };
     const auto nightRun = [&](int x0, int x1) {
       if (nightRow != nullptr) {
         std::copy(nightRow + x0, nightRow + x1, row + x0);
       } else {
-        darkenRun(row + x0, x1 - x0, night);
+        darkenRun(row + x0, src + x0, x1 - x0, night);
       }
     };
     const auto bandRun = [&](const Step& band) {
-      return [&, band](int x0, int x1) { darkenRun(row + x0, x1 - x0, band); };
+      return [&, band](int x0, int x1) { darkenRun(row + x0, src + x0, x1 - x0, band); };
     };
     const auto blendRun = [&](int x0, int x1) {
-      for (int x = x0; x < x1; ++x) {
-        if (a + b * colC[x] < 0.0f) row[x] = darken(row[x], stepOf(x));  // not by day, however close
+      int x = x0;
+#if defined(__SSE2__)
+      // Four at a time, as below: sin h, its step (the float clamp gives
+      // the same step as the integer one), the step's factors, and the
+      // darkened pixel where sin h < 0, the base's elsewhere.
+      const __m128 va = _mm_set1_ps(a);
+      const __m128 vb = _mm_set1_ps(b);
+      const __m128 zeroPs = _mm_setzero_ps();
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i half = _mm_set1_epi16(128);
+      for (; x + 4 <= x1; x += 4) {
+        const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
+        alignas(16) std::int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k),
+                        _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), _mm_set1_ps(static_cast<float>(kSteps)))));
+        const __m128i f01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
+        const __m128i f23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), f01), half), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), f23), half), 8);
+        const __m128i night = _mm_castps_si128(_mm_cmplt_ps(s4, zeroPs));
+        const __m128i out = _mm_or_si128(_mm_and_si128(night, _mm_packus_epi16(lo, hi)), _mm_andnot_si128(night, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+      }
+#endif
+      for (; x < x1; ++x) {
+        // not by day, however close
+        row[x] = a + b * colC[x] < 0.0f ? darken(src[x], stepOf(x)) : src[x];
       }
     };
     // Then the lights of the columns [x0, x1) that are not by day, each
     // weighed by the Sun's altitude at its pixel.
     const auto addLights = [&](int x0, int x1) {
-      const auto before = [](const LitPixel& l, int x) { return l.x < x; };
-      for (const LitPixel* l = std::lower_bound(litBegin, litEnd, x0, before); l != litEnd && l->x < x1; ++l) {
+      if (litBegin == litEnd) return;
+      const LitPixel* l = litPixels + buckets[x0 / kLitBucket];
+      while (l != litEnd && l->x < x0) ++l;
+      for (; l != litEnd && l->x < x1; ++l) {
         const float s = a + b * colC[l->x];
         if (s >= 0.0f) continue;
         const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
@@ -417,8 +470,11 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       }
     };
 
-    if (a - b >= 0.0f) continue;  // the whole row by day
-    if (a + b < low) {            // the whole row in the night
+    if (a - b >= 0.0f) {  // the whole row by day
+      dayRun(0, width);
+      continue;
+    }
+    if (a + b < low) {  // the whole row in the night
       nightRun(0, width);
       if (nightRow == nullptr) addLights(0, width);
       continue;
@@ -451,6 +507,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
           forColumns(xs - k1, xs - k0, width, f);
         }
       };
+      columns(0, bounds[1], dayRun);
       for (int band = 1; band < kNightBandCount; ++band) {
         const auto j = static_cast<std::size_t>(2 * band - 1);
         columns(bounds[j], bounds[j + 1], blendRun);

@@ -58,10 +58,13 @@ class NightLayer {
   // NightStyle::Lights, and left out when null, of another size or wider
   // than 65535 pixels.
   // sunDecDeg in [-90, 90], sunLonDeg east positive, any value.
-  // base: when given, what picture holds as the call begins, kept unchanged
-  // from frame to frame (a map under the layers drawn each frame). From the
-  // second frame on one base, the full night's pixels, lights included, are
-  // worked out once and copied; the picture comes out the same.
+  // base: when given, of picture's size, the picture under the night:
+  // picture is drawn from it, each pixel written once, and what picture
+  // held is not read. Kept unchanged from frame to frame (a map under the
+  // layers drawn each frame), it spares more: from the second frame on one
+  // base, the full night's pixels, lights included, are worked out once
+  // and copied. The picture comes out as if base had been copied into it
+  // and drawn over without one.
   void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr,
             const QImage* base = nullptr);
 
@@ -94,6 +97,9 @@ class NightLayer {
   // Per height: sin h from lowSin_ (the end of the last blend) up to 0, in
   // equal steps, to the darkening; below it, night.
   std::vector<Step> steps_;
+  // The same factors as four 16-bit lanes in the order of a pixel's bytes
+  // (blue, green, red, and 256 for alpha), for the blends' vector path.
+  std::vector<std::uint64_t> stepLanes_;
   float lowSin_ = 0;
   float stepScale_ = 0;  // steps per unit of sin h
   // Per height: sin h at each band's upper edge and at the end of its blend
@@ -109,6 +115,11 @@ class NightLayer {
   qint64 lightsKey_ = 0;
   QSize lightsSize_;
   std::vector<int> litRowStart_;
+  // Per row, for every kLitBucket columns: the first of its lit pixels at
+  // or past the bucket's first column, where a run's lights begin.
+  static constexpr int kLitBucket = 32;
+  int litBuckets_ = 0;  // per row
+  std::vector<int> litBucketStart_;
   std::vector<LitPixel> litPixels_;
 
   // The base in full night, with the lights when they are drawn: made on

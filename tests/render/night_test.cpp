@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -270,10 +271,29 @@ TEST(NightLayer, NoneOrMissingLightsLeaveWhatTheyShould) {
   }
 }
 
-// Given the unchanged base, the layer works the full night out once and
+// Seven pixels, so that the four-wide path and the tail both run; each
+// channel on its own is raised to the band's floor, never lowered.
+TEST(NightLayer, LightenToBandRaisesEachChannelToTheFloor) {
+  const std::array<QRgb, 7> base = {kWhite, kGrey, qRgb(200, 10, 90), qRgb(0, 0, 0),
+                                    kWhite, qRgb(30, 240, 60), qRgb(255, 0, 128)};
+  std::array<QRgb, 7> pixels = {qRgb(0, 0, 0), qRgb(255, 0, 128), kGrey, qRgb(9, 9, 9),
+                                qRgb(250, 20, 250), qRgb(0, 0, 0), qRgb(1, 2, 3)};
+  const std::array<QRgb, 7> before = pixels;
+  LightenToBand(pixels.data(), base.data(), 7, NightBand::Civil);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const QRgb floor = ShadePixel(base[i], NightBand::Civil);
+    EXPECT_EQ(qRgb(std::max(qRed(before[i]), qRed(floor)), std::max(qGreen(before[i]), qGreen(floor)),
+                   std::max(qBlue(before[i]), qBlue(floor))),
+              pixels[i])
+        << "pixel " << i;
+  }
+}
+
+// Given a base, the layer draws the picture from it, whatever the picture
+// held, and over an unchanged base it works the full night out once and
 // copies it from the second frame on: every frame must still come out as a
-// fresh layer without the base draws it, also when the base, the lights or
-// the style change under it.
+// fresh layer draws it over a copy of the base, also when the base, the
+// lights or the style change under it.
 TEST(NightLayer, FramesOverAKeptBaseMatchFreshOnes) {
   QImage base = BuildMapBitmaps(QString(), QString()).BaseBmp;
   const QImage builtIn = DecodeJpeg(BuiltinJpeg(QStringLiteral("night"))).convertToFormat(QImage::Format_RGB32);
@@ -287,7 +307,7 @@ TEST(NightLayer, FramesOverAKeptBaseMatchFreshOnes) {
       QImage expected = base.copy();
       NightLayer fresh;
       fresh.draw(expected, style, sun.decDeg, sun.lonDeg, &lights);
-      QImage picture = base.copy();
+      QImage picture = Uniform(base.width(), base.height(), kGrey);
       kept.draw(picture, style, sun.decDeg, sun.lonDeg, &lights, &base);
       ASSERT_EQ(expected, picture);
     }
