@@ -297,6 +297,7 @@ class Layers {
 
   void night(Extended sunLat, Extended sunLon) {
     const QImage* lights = scene_.night == NightStyle::Lights ? cache_.lights(maps_.RendBmp.size()) : nullptr;
+    cache_.nightLayer.setHelperThread(scene_.nightHelperThread);
     cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
                            lights, &maps_.BaseBmp);
     // The text row's dark letters need a light ground: under them the night

@@ -93,6 +93,7 @@ struct MapScene {
   bool terminator = true;
   bool userPosition = false;
   NightStyle night = NightStyle::None;  // the night side's shade, under every line and marker
+  bool nightHelperThread = false;       // the shade drawn in two threads (see NightLayer::setHelperThread)
   const TerminatorPoints* terminatorPoints = nullptr;  // read while terminator is on
   TCoord userPos;                                      // read while userPosition is on
   // The readouts the text row repeats (UTF-8).

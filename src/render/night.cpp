@@ -8,7 +8,78 @@
 #include <emmintrin.h>
 #endif
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace orbelia {
+
+// A thread kept for the layer's frames, that takes shares of the rows while
+// the caller's thread does too. Waking a sleeping thread can take longer
+// than the work: whatever the helper has not begun by the time the
+// caller's thread has drawn every share is taken back, not waited for.
+class NightLayer::Helper {
+ public:
+  Helper() : thread_([this] { serve(); }) {}
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  // job() on this thread and on the helper's, unless the helper has not
+  // begun it when this thread's has returned; returns when the helper's
+  // has too.
+  template <typename J>
+  void run(const J& job) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      job_ = [](const void* j) { (*static_cast<const J*>(j))(); };
+      context_ = &job;
+    }
+    wake_.notify_one();
+    job();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!running_) {
+      job_ = nullptr;  // done already, or not begun: taken back
+      return;
+    }
+    done_.wait(lock, [this] { return !running_; });
+  }
+
+ private:
+  void serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || job_ != nullptr; });
+      if (stop_) return;
+      void (*const job)(const void*) = job_;
+      const void* const context = context_;
+      running_ = true;
+      lock.unlock();
+      job(context);
+      lock.lock();
+      running_ = false;
+      job_ = nullptr;
+      done_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  void (*job_)(const void*) = nullptr;
+  const void* context_ = nullptr;
+  bool running_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last, so that it starts when the rest is ready
+};
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
@@ -390,12 +461,18 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const LitPixel* litPixels = litPixels_.data();
   const std::uint64_t* lanes = stepLanes_.data();
 
+  // Row pointers from one detach, so that two threads may draw rows.
+  uchar* const bits = picture.bits();
+  const qsizetype bytesPerLine = picture.bytesPerLine();
+
   // Where each threshold fell on the row above, each way: the next row's
   // are close by.
-  std::array<std::array<int, kThresholds + 1>, 2> previous{};
+  using Bounds = std::array<std::array<int, kThresholds + 1>, 2>;
 
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+  // Rows [y0, y1), with the bounds of the row drawn last.
+  const auto drawRows = [&](int y0, int y1, Bounds& previous) {
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
     // Read from the base when there is one, so that each pixel is written once.
     const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
     const float a = rowA_[static_cast<std::size_t>(y)];
@@ -527,6 +604,35 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, addLights);
     }
   }
+  };
+
+  // Rows cost unevenly (a hemisphere may be all day), so each thread takes
+  // the next share as it comes free.
+  const int shares = (height + kRowsPerShare - 1) / kRowsPerShare;
+  if (helper_ && shares >= 4) {
+    std::atomic<int> next{0};
+    helper_->run([&] {
+      Bounds previous{};
+      for (int k = next.fetch_add(1, std::memory_order_relaxed); k < shares;
+           k = next.fetch_add(1, std::memory_order_relaxed)) {
+        drawRows(k * kRowsPerShare, std::min(height, (k + 1) * kRowsPerShare), previous);
+      }
+    });
+  } else {
+    Bounds previous{};
+    drawRows(0, height, previous);
+  }
 }
+
+void NightLayer::setHelperThread(bool on) {
+  if (on && !helper_) {
+    helper_ = std::make_unique<Helper>();
+  } else if (!on) {
+    helper_.reset();
+  }
+}
+
+NightLayer::NightLayer() = default;
+NightLayer::~NightLayer() = default;
 
 }  // namespace orbelia

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orbelia {
@@ -53,6 +54,16 @@ void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band);
 // their tables between frames: a frame of an unchanged size allocates nothing.
 class NightLayer {
  public:
+  NightLayer();
+  ~NightLayer();
+  NightLayer(const NightLayer&) = delete;
+  NightLayer& operator=(const NightLayer&) = delete;
+
+  // With on, a second thread of the layer's own draws half the rows of
+  // each frame: for a window that draws frame after frame on a machine
+  // with a core to spare, not for callers that run frames side by side.
+  void setHelperThread(bool on);
+
   // picture: RGB32 (other formats are converted). lights: the city lights
   // on the same grid and of the same size as picture; read only with
   // NightStyle::Lights, and left out when null, of another size or wider
@@ -87,6 +98,10 @@ class NightLayer {
 
  private:
   void prepare(int width, int height);
+
+  class Helper;
+  std::unique_ptr<Helper> helper_;
+  static constexpr int kRowsPerShare = 8;
 
   int width_ = 0;
   int height_ = 0;

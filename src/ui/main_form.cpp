@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "text/stored_texts.h"
 #include "time/convert_error.h"
@@ -298,6 +299,9 @@ void TMainForm::RefreshDisplay() {
   scene_.userPosition = Tag(DisplayUserCoordBt) == 1;
   scene_.userPos = state_.UserPos;
   scene_.night = NightStyleOf(nightChecks());
+  // The window draws one frame at a time: a spare core halves the shade's share of a tick.
+  static const bool spareCore = std::thread::hardware_concurrency() > 1;
+  scene_.nightHelperThread = spareCore;
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
   if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
@@ -320,7 +324,14 @@ SkyWindow::View TMainForm::skyView() const {
 
 void TMainForm::PaintBoxPaint(QPainter& canvas) {
   ++paintCount_;
-  canvas.drawImage(0, 0, maps_.RendBmp);
+  // Qt spreads a large picture's rows over its thread pool; for what is a
+  // plain copy of rows the hand-off costs more than it saves, so the map
+  // goes in strips that each stay on this thread.
+  constexpr int kStripRows = 64;
+  const QImage& map = maps_.RendBmp;
+  for (int y = 0; y < map.height(); y += kStripRows) {
+    canvas.drawImage(QPoint(0, y), map, QRect(0, y, map.width(), std::min(kStripRows, map.height() - y)));
+  }
 }
 
 void TMainForm::SaveMapBtClick() {

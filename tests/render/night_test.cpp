@@ -291,32 +291,37 @@ TEST(NightLayer, LightenToBandRaisesEachChannelToTheFloor) {
 
 // Given a base, the layer draws the picture from it, whatever the picture
 // held, and over an unchanged base it works the full night out once and
-// copies it from the second frame on: every frame must still come out as a
-// fresh layer draws it over a copy of the base, also when the base, the
-// lights or the style change under it.
+// copies it from the second frame on; with the helper thread it draws half
+// the rows there. Every frame must still come out as a fresh layer draws it
+// over a copy of the base, also when the base, the lights or the style
+// change under it.
 TEST(NightLayer, FramesOverAKeptBaseMatchFreshOnes) {
-  QImage base = BuildMapBitmaps(QString(), QString()).BaseBmp;
-  const QImage builtIn = DecodeJpeg(BuiltinJpeg(QStringLiteral("night"))).convertToFormat(QImage::Format_RGB32);
-  const QImage white = Uniform(base.width(), base.height(), kWhite);
-  const SubSolar suns[] = {{23.44, -132.5}, {-23.44, 180.0}, {0.0, 45.0}, {-8.0, 10.0}};
-  NightLayer kept;
-  int frame = 0;
-  const auto check = [&](NightStyle style, const QImage& lights) {
-    for (const SubSolar& sun : suns) {
-      SCOPED_TRACE(::testing::Message() << "frame " << frame++ << ", sun " << sun.decDeg << ", " << sun.lonDeg);
-      QImage expected = base.copy();
-      NightLayer fresh;
-      fresh.draw(expected, style, sun.decDeg, sun.lonDeg, &lights);
-      QImage picture = Uniform(base.width(), base.height(), kGrey);
-      kept.draw(picture, style, sun.decDeg, sun.lonDeg, &lights, &base);
-      ASSERT_EQ(expected, picture);
-    }
-  };
-  check(NightStyle::Lights, builtIn);
-  check(NightStyle::Lights, white);
-  check(NightStyle::Shade, builtIn);
-  base.setPixel(500, 250, qRgb(1, 2, 3));  // a changed base is a new base
-  check(NightStyle::Shade, builtIn);
+  for (const bool helper : {false, true}) {
+    SCOPED_TRACE(helper ? "with the helper thread" : "in one thread");
+    QImage base = BuildMapBitmaps(QString(), QString()).BaseBmp;
+    const QImage builtIn = DecodeJpeg(BuiltinJpeg(QStringLiteral("night"))).convertToFormat(QImage::Format_RGB32);
+    const QImage white = Uniform(base.width(), base.height(), kWhite);
+    const SubSolar suns[] = {{23.44, -132.5}, {-23.44, 180.0}, {0.0, 45.0}, {-8.0, 10.0}};
+    NightLayer kept;
+    kept.setHelperThread(helper);
+    int frame = 0;
+    const auto check = [&](NightStyle style, const QImage& lights) {
+      for (const SubSolar& sun : suns) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame++ << ", sun " << sun.decDeg << ", " << sun.lonDeg);
+        QImage expected = base.copy();
+        NightLayer fresh;
+        fresh.draw(expected, style, sun.decDeg, sun.lonDeg, &lights);
+        QImage picture = Uniform(base.width(), base.height(), kGrey);
+        kept.draw(picture, style, sun.decDeg, sun.lonDeg, &lights, &base);
+        ASSERT_EQ(expected, picture);
+      }
+    };
+    check(NightStyle::Lights, builtIn);
+    check(NightStyle::Lights, white);
+    check(NightStyle::Shade, builtIn);
+    base.setPixel(500, 250, qRgb(1, 2, 3));  // a changed base is a new base
+    check(NightStyle::Shade, builtIn);
+  }
 }
 
 // ------------------------------------------------------------- DrawMap ---
