@@ -331,7 +331,8 @@ void NightLayer::prepare(int width, int height) {
   stepLanes_.resize(steps_.size());
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     const Step& st = steps_[i];
-    stepLanes_[i] = std::uint64_t{st.b} | std::uint64_t{st.g} << 16 | std::uint64_t{st.r} << 32 | std::uint64_t{256} << 48;
+    stepLanes_[i] =
+        std::uint64_t{st.b} | std::uint64_t{st.g} << 16 | std::uint64_t{st.r} << 32 | std::uint64_t{256} << 48;
   }
   // Each edge, then the end of its blend.
   for (std::size_t k = 0; k < kBandEdgeDeg.size(); ++k) {
@@ -471,139 +472,140 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
 
   // Rows [y0, y1), with the bounds of the row drawn last.
   const auto drawRows = [&](int y0, int y1, Bounds& previous) {
-  for (int y = y0; y < y1; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
-    // Read from the base when there is one, so that each pixel is written once.
-    const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
-    const float a = rowA_[static_cast<std::size_t>(y)];
-    const float b = rowB_[static_cast<std::size_t>(y)];
-    const LitPixel* litBegin = lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
-    const int* buckets =
-        lights != nullptr ? litBucketStart_.data() + static_cast<std::ptrdiff_t>(y) * litBuckets_ : nullptr;
-    const LitPixel* litEnd =
-        lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
+    for (int y = y0; y < y1; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
+      // Read from the base when there is one, so that each pixel is written once.
+      const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
+      const float a = rowA_[static_cast<std::size_t>(y)];
+      const float b = rowB_[static_cast<std::size_t>(y)];
+      const LitPixel* litBegin =
+          lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
+      const int* buckets =
+          lights != nullptr ? litBucketStart_.data() + static_cast<std::ptrdiff_t>(y) * litBuckets_ : nullptr;
+      const LitPixel* litEnd =
+          lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
 
-    const auto stepOf = [&](int x) -> const Step& {
-      const float s = a + b * colC[x];
-      return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
-    };
-    const QRgb* nightRow = nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * width : nullptr;
-    const auto dayRun = [&](int x0, int x1) {
-      if (src != row) std::copy(src + x0, src + x1, row + x0);
-    };
-    const auto nightRun = [&](int x0, int x1) {
-      if (nightRow != nullptr) {
-        std::copy(nightRow + x0, nightRow + x1, row + x0);
-      } else {
-        darkenRun(row + x0, src + x0, x1 - x0, night);
-      }
-    };
-    const auto bandRun = [&](const Step& band) {
-      return [&, band](int x0, int x1) { darkenRun(row + x0, src + x0, x1 - x0, band); };
-    };
-    const auto blendRun = [&](int x0, int x1) {
-      int x = x0;
-#if defined(__SSE2__)
-      // Four at a time, as below: sin h, its step (the float clamp gives
-      // the same step as the integer one), the step's factors, and the
-      // darkened pixel where sin h < 0, the base's elsewhere.
-      const __m128 va = _mm_set1_ps(a);
-      const __m128 vb = _mm_set1_ps(b);
-      const __m128 zeroPs = _mm_setzero_ps();
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i half = _mm_set1_epi16(128);
-      for (; x + 4 <= x1; x += 4) {
-        const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
-        const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
-        alignas(16) std::int32_t k[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(k),
-                        _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), _mm_set1_ps(static_cast<float>(kSteps)))));
-        const __m128i f01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
-        const __m128i f23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), f01), half), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), f23), half), 8);
-        const __m128i night = _mm_castps_si128(_mm_cmplt_ps(s4, zeroPs));
-        const __m128i out = _mm_or_si128(_mm_and_si128(night, _mm_packus_epi16(lo, hi)), _mm_andnot_si128(night, v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
-      }
-#endif
-      for (; x < x1; ++x) {
-        // not by day, however close
-        row[x] = a + b * colC[x] < 0.0f ? darken(src[x], stepOf(x)) : src[x];
-      }
-    };
-    // Then the lights of the columns [x0, x1) that are not by day, each
-    // weighed by the Sun's altitude at its pixel.
-    const auto addLights = [&](int x0, int x1) {
-      if (litBegin == litEnd) return;
-      const LitPixel* l = litPixels + buckets[x0 / kLitBucket];
-      while (l != litEnd && l->x < x0) ++l;
-      for (; l != litEnd && l->x < x1; ++l) {
-        const float s = a + b * colC[l->x];
-        if (s >= 0.0f) continue;
-        const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
-        if (w != 0) row[l->x] = linear.lit(row[l->x], *l, w);
-      }
-    };
-
-    if (a - b >= 0.0f) {  // the whole row by day
-      dayRun(0, width);
-      continue;
-    }
-    if (a + b < low) {  // the whole row in the night
-      nightRun(0, width);
-      if (nightRow == nullptr) addLights(0, width);
-      continue;
-    }
-    const auto east = [&](int k) {
-      const int x = xs + k;
-      return a + b * colC[x < width ? x : x - width];
-    };
-    const auto west = [&](int k) {
-      const int x = xs - 1 - k;
-      return a + b * colC[x >= 0 ? x : x + width];
-    };
-    // The columns from dusk eastwards round to dawn westwards.
-    const auto& eastBounds = previous[0];
-    const auto& westBounds = previous[1];
-    for (const bool eastwards : {true, false}) {
-      const int n = eastwards ? eastLength : westLength;
-      // bounds[j + 1]: where sin h first falls below thresholds_[j].
-      std::array<int, kThresholds + 1>& bounds = previous[eastwards ? 0 : 1];
-      for (std::size_t j = 0; j < kThresholds; ++j) {
-        const float t = thresholds_[j];
-        bounds[j + 1] = eastwards ? firstBelowNear(bounds[j], n, bounds[j + 1], t, east)
-                                  : firstBelowNear(bounds[j], n, bounds[j + 1], t, west);
-      }
-      // Runs [k0, k1) of this way as columns.
-      const auto columns = [&](int k0, int k1, auto&& f) {
-        if (eastwards) {
-          forColumns(xs + k0, xs + k1, width, f);
+      const auto stepOf = [&](int x) -> const Step& {
+        const float s = a + b * colC[x];
+        return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
+      };
+      const QRgb* nightRow = nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+      const auto dayRun = [&](int x0, int x1) {
+        if (src != row) std::copy(src + x0, src + x1, row + x0);
+      };
+      const auto nightRun = [&](int x0, int x1) {
+        if (nightRow != nullptr) {
+          std::copy(nightRow + x0, nightRow + x1, row + x0);
         } else {
-          forColumns(xs - k1, xs - k0, width, f);
+          darkenRun(row + x0, src + x0, x1 - x0, night);
         }
       };
-      columns(0, bounds[1], dayRun);
-      for (int band = 1; band < kNightBandCount; ++band) {
-        const auto j = static_cast<std::size_t>(2 * band - 1);
-        columns(bounds[j], bounds[j + 1], blendRun);
-        const int end = band + 1 < kNightBandCount ? bounds[j + 2] : n;
-        if (band + 1 < kNightBandCount) {
-          columns(bounds[j + 1], end, bandRun(bandSteps_[static_cast<std::size_t>(band)]));
-        } else {
-          columns(bounds[j + 1], end, nightRun);
+      const auto bandRun = [&](const Step& band) {
+        return [&, band](int x0, int x1) { darkenRun(row + x0, src + x0, x1 - x0, band); };
+      };
+      const auto blendRun = [&](int x0, int x1) {
+        int x = x0;
+  #if defined(__SSE2__)
+        // Four at a time, as below: sin h, its step (the float clamp gives
+        // the same step as the integer one), the step's factors, and the
+        // darkened pixel where sin h < 0, the base's elsewhere.
+        const __m128 va = _mm_set1_ps(a);
+        const __m128 vb = _mm_set1_ps(b);
+        const __m128 zeroPs = _mm_setzero_ps();
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        for (; x + 4 <= x1; x += 4) {
+          const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
+          const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
+          alignas(16) std::int32_t k[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(k),
+                          _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), _mm_set1_ps(static_cast<float>(kSteps)))));
+          const __m128i f01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
+          const __m128i f23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+          const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), f01), half), 8);
+          const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), f23), half), 8);
+          const __m128i night = _mm_castps_si128(_mm_cmplt_ps(s4, zeroPs));
+          const __m128i out = _mm_or_si128(_mm_and_si128(night, _mm_packus_epi16(lo, hi)), _mm_andnot_si128(night, v));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+        }
+  #endif
+        for (; x < x1; ++x) {
+          // not by day, however close
+          row[x] = a + b * colC[x] < 0.0f ? darken(src[x], stepOf(x)) : src[x];
+        }
+      };
+      // Then the lights of the columns [x0, x1) that are not by day, each
+      // weighed by the Sun's altitude at its pixel.
+      const auto addLights = [&](int x0, int x1) {
+        if (litBegin == litEnd) return;
+        const LitPixel* l = litPixels + buckets[x0 / kLitBucket];
+        while (l != litEnd && l->x < x0) ++l;
+        for (; l != litEnd && l->x < x1; ++l) {
+          const float s = a + b * colC[l->x];
+          if (s >= 0.0f) continue;
+          const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
+          if (w != 0) row[l->x] = linear.lit(row[l->x], *l, w);
+        }
+      };
+
+      if (a - b >= 0.0f) {  // the whole row by day
+        dayRun(0, width);
+        continue;
+      }
+      if (a + b < low) {  // the whole row in the night
+        nightRun(0, width);
+        if (nightRow == nullptr) addLights(0, width);
+        continue;
+      }
+      const auto east = [&](int k) {
+        const int x = xs + k;
+        return a + b * colC[x < width ? x : x - width];
+      };
+      const auto west = [&](int k) {
+        const int x = xs - 1 - k;
+        return a + b * colC[x >= 0 ? x : x + width];
+      };
+      // The columns from dusk eastwards round to dawn westwards.
+      const auto& eastBounds = previous[0];
+      const auto& westBounds = previous[1];
+      for (const bool eastwards : {true, false}) {
+        const int n = eastwards ? eastLength : westLength;
+        // bounds[j + 1]: where sin h first falls below thresholds_[j].
+        std::array<int, kThresholds + 1>& bounds = previous[eastwards ? 0 : 1];
+        for (std::size_t j = 0; j < kThresholds; ++j) {
+          const float t = thresholds_[j];
+          bounds[j + 1] = eastwards ? firstBelowNear(bounds[j], n, bounds[j + 1], t, east)
+                                    : firstBelowNear(bounds[j], n, bounds[j + 1], t, west);
+        }
+        // Runs [k0, k1) of this way as columns.
+        const auto columns = [&](int k0, int k1, auto&& f) {
+          if (eastwards) {
+            forColumns(xs + k0, xs + k1, width, f);
+          } else {
+            forColumns(xs - k1, xs - k0, width, f);
+          }
+        };
+        columns(0, bounds[1], dayRun);
+        for (int band = 1; band < kNightBandCount; ++band) {
+          const auto j = static_cast<std::size_t>(2 * band - 1);
+          columns(bounds[j], bounds[j + 1], blendRun);
+          const int end = band + 1 < kNightBandCount ? bounds[j + 2] : n;
+          if (band + 1 < kNightBandCount) {
+            columns(bounds[j + 1], end, bandRun(bandSteps_[static_cast<std::size_t>(band)]));
+          } else {
+            columns(bounds[j + 1], end, nightRun);
+          }
         }
       }
+      if (litBegin == litEnd) continue;
+      if (nightRow == nullptr) {
+        forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
+      } else {  // the night's own lights came with its pixels; twilight's remain
+        forColumns(xs + eastBounds[1], xs + eastBounds[kThresholds], width, addLights);
+        forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, addLights);
+      }
     }
-    if (litBegin == litEnd) continue;
-    if (nightRow == nullptr) {
-      forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
-    } else {  // the night's own lights came with its pixels; twilight's remain
-      forColumns(xs + eastBounds[1], xs + eastBounds[kThresholds], width, addLights);
-      forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, addLights);
-    }
-  }
   };
 
   // Rows cost unevenly (a hemisphere may be all day), so each thread takes

@@ -100,7 +100,10 @@ class NightLayer {
   void prepare(int width, int height);
 
   class Helper;
-  std::unique_ptr<Helper> helper_;
+  std::unique_ptr<Helper> helper_;  // with setHelperThread(true)
+  // Rows taken at a time by either thread: few, so that the two come out
+  // even, yet enough that searching from the bounds a share or two above
+  // costs little.
   static constexpr int kRowsPerShare = 8;
 
   int width_ = 0;
