@@ -324,10 +324,11 @@ SkyWindow::View TMainForm::skyView() const {
 
 void TMainForm::PaintBoxPaint(QPainter& canvas) {
   ++paintCount_;
-  // Qt spreads a large picture's rows over its thread pool; for what is a
-  // plain copy of rows the hand-off costs more than it saves, so the map
-  // goes in strips that each stay on this thread.
-  constexpr int kStripRows = 64;
+  // Qt hands a draw of about a hundred spans or more to its thread pool (a
+  // row that the products panel splits counts twice). For what is a plain
+  // copy of rows the hand-off costs more than it saves, so the map goes in
+  // strips small enough to stay on this thread.
+  constexpr int kStripRows = 32;
   const QImage& map = maps_.RendBmp;
   for (int y = 0; y < map.height(); y += kStripRows) {
     canvas.drawImage(QPoint(0, y), map, QRect(0, y, map.width(), std::min(kStripRows, map.height() - y)));
