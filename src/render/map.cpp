@@ -591,7 +591,8 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   cache->bind(pixels, maps.RendBmp.width(), maps.RendBmp.height(), maps.RendBmp.bytesPerLine());
 
   Layers layers(maps, *cache, scene, nf);
-  layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull() && maps.BaseBmp.size() == maps.RendBmp.size());
+  // prepareRendBmp gave RendBmp the base's size, so the night can draw from it.
+  layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
   if (scene.degreeLines) layers.degreeLines();
   if (scene.timeZoneLines) layers.timeZoneLines();

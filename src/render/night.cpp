@@ -370,22 +370,24 @@ void NightLayer::indexLights(const QImage& lights) {
   }
 }
 
-const QRgb* NightLayer::nightPicture(const QImage* base, const QImage& picture, bool withLights) {
-  if (base == nullptr || base->size() != picture.size() || base->format() != QImage::Format_RGB32) {
-    nightFrames_ = 0;
+const QRgb* NightLayer::nightPicture(const QImage* base, bool withLights) {
+  if (base == nullptr) {
+    nightFrameSeen_ = false;
     nightPixels_.clear();
     return nullptr;
   }
+  // A picture's cache key is never 0.
   const qint64 lightsKey = withLights ? lightsKey_ : 0;
-  if (base->cacheKey() != nightBaseKey_ || withLights != nightWithLights_ || lightsKey != nightLightsKey_) {
+  if (base->cacheKey() != nightBaseKey_ || lightsKey != nightLightsKey_) {
     nightBaseKey_ = base->cacheKey();
-    nightWithLights_ = withLights;
     nightLightsKey_ = lightsKey;
-    nightFrames_ = 0;
+    nightFrameSeen_ = false;
     nightPixels_.clear();
   }
-  if (nightFrames_ < 2) ++nightFrames_;
-  if (nightFrames_ < 2) return nullptr;
+  if (!nightFrameSeen_) {
+    nightFrameSeen_ = true;
+    return nullptr;
+  }
   if (nightPixels_.empty()) {
     const int width = base->width();
     const Step night = bandStep(kNightBandCount - 1);
@@ -426,7 +428,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     convertedBase = base->convertToFormat(QImage::Format_RGB32);
     base = &convertedBase;
   }
-  const QRgb* nightPixels = nightPicture(base, picture, lights != nullptr);
+  const QRgb* nightPixels = nightPicture(base, lights != nullptr);
 
   const double sinD = std::sin(sunDecDeg * kDegToRad);
   const double cosD = std::cos(sunDecDeg * kDegToRad);
@@ -478,12 +480,10 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
       const float a = rowA_[static_cast<std::size_t>(y)];
       const float b = rowB_[static_cast<std::size_t>(y)];
-      const LitPixel* litBegin =
-          lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
+      const LitPixel* litBegin = lights != nullptr ? litPixels + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
       const int* buckets =
           lights != nullptr ? litBucketStart_.data() + static_cast<std::ptrdiff_t>(y) * litBuckets_ : nullptr;
-      const LitPixel* litEnd =
-          lights != nullptr ? litPixels_.data() + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
+      const LitPixel* litEnd = lights != nullptr ? litPixels + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
 
       const auto stepOf = [&](int x) -> const Step& {
         const float s = a + b * colC[x];

@@ -142,11 +142,11 @@ class NightLayer {
 
   // The base in full night, with the lights when they are drawn: made on
   // the second frame over one base, so that a single picture pays nothing.
-  const QRgb* nightPicture(const QImage* base, const QImage& picture, bool withLights);
+  // base: null, or RGB32 of the picture's size.
+  const QRgb* nightPicture(const QImage* base, bool withLights);
   qint64 nightBaseKey_ = 0;
-  qint64 nightLightsKey_ = 0;
-  bool nightWithLights_ = false;
-  int nightFrames_ = 0;  // frames drawn over that base with those lights
+  qint64 nightLightsKey_ = 0;   // 0 without lights
+  bool nightFrameSeen_ = false;  // a frame was drawn over that base with those lights
   std::vector<QRgb> nightPixels_;
 };
 

@@ -30,6 +30,8 @@ TMainForm::TMainForm(SideEffects& effects, const NumberFormat& nf, const QString
       effects_(effects),
       nf_(nf),
       arguments_(arguments) {
+  // The window draws one frame at a time: a spare core halves the shade's share of a tick.
+  scene_.nightHelperThread = std::thread::hardware_concurrency() > 1;
   createControls();
   handle([this] { FormCreate(); });
   connectHandlers();
@@ -299,9 +301,6 @@ void TMainForm::RefreshDisplay() {
   scene_.userPosition = Tag(DisplayUserCoordBt) == 1;
   scene_.userPos = state_.UserPos;
   scene_.night = NightStyleOf(nightChecks());
-  // The window draws one frame at a time: a spare core halves the shade's share of a tick.
-  static const bool spareCore = std::thread::hardware_concurrency() > 1;
-  scene_.nightHelperThread = spareCore;
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
   if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
