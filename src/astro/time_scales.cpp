@@ -41,8 +41,20 @@ double JulianDate(TDateTime t) {
 }
 
 double ReduceSiderealHours(double s) {
-  while (s > 24.0) s = static_cast<double>(static_cast<Extended>(s) - 24.0L);
-  while (s < -kSiderealBand) s = static_cast<double>(static_cast<Extended>(s) + 24.0L);
+  // The same value as subtracting or adding 24 one day at a time, in one
+  // step: every subtraction of a whole day is exact (24 is a multiple of the
+  // spacing of doubles below 2^55), and so is fmod, which leaves
+  // (-24, 24) with the sign of s.
+  if (s > 24.0) {
+    const double r = std::fmod(s, 24.0);
+    return r == 0 ? 24.0 : r;  // a whole number of days stops at 24
+  }
+  if (s < -kSiderealBand) {
+    const double r = std::fmod(s, 24.0);
+    if (r == 0) return 0.0;  // whole days end on +0
+    // Only the last day, which leaves the negative side, rounds.
+    return r >= -kSiderealBand ? r : static_cast<double>(static_cast<Extended>(r) + 24.0L);
+  }
   return s;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "astro/utc_instant.h"
 
@@ -149,6 +152,35 @@ TEST(ReduceSiderealHours, SubtractsAboveTwentyFourAndAddsBelowZero) {
   // Just past the band the value moves up by a whole day.
   EXPECT_NEAR(ReduceSiderealHours(-2e-15), 24.0, 1e-14);
   EXPECT_LT(ReduceSiderealHours(-2e-15), 24.0);
+}
+
+// The reduction as it once was, a day at a time: the one step that replaced
+// it must give the same bits, far from the epoch as well as near it.
+double ReduceSiderealHoursByDays(double s) {
+  while (s > 24.0) s = static_cast<double>(static_cast<Extended>(s) - 24.0L);
+  while (s < -1e-15) s = static_cast<double>(static_cast<Extended>(s) + 24.0L);
+  return s;
+}
+
+TEST(ReduceSiderealHours, FarFromTheEpochGivesTheBitsOfTheDayByDayLoop) {
+  std::vector<double> inputs = {24.0, 48.0, -24.0, -48.0, -1e-15, -2e-15, 0.0, -0.0,
+                                std::nextafter(24.0, 100.0), std::nextafter(48.0, 0.0), std::nextafter(-24.0, 0.0),
+                                -24.0 - 1e-15, 24.0 * 8000 + 1e-9, -24.0 * 2000 - 1e-12};
+  // Unreduced sidereal hours as GreenwichSiderealTime forms them, through
+  // each year every 7 h 13 min.
+  for (const int year : {1, 1984, 9999}) {
+    for (std::int64_t ms = 0; ms < 365 * kMsPerDay; ms += (7 * 60 + 13) * 60'000) {
+      const DateTimeFields f = FieldsOfMs(MsTimeLineOf({year, 1, 1, 0, 0, 0, 0}) + ms);
+      const Extended jd0 = static_cast<Extended>(JulianDate(FromMsTimeLine(MsTimeLineOf({f.year, f.month, f.day}))));
+      const double s0 = static_cast<double>((jd0 - 2445700.5L) * 0.0657098242L + 6.656306L);
+      const double ut = static_cast<double>(static_cast<Extended>(ms % kMsPerDay) / 86400000.0L * 24.0L);
+      inputs.push_back(static_cast<double>(static_cast<Extended>(ut) * 1.0027379093L + static_cast<Extended>(s0)));
+    }
+  }
+  for (const double s : inputs) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ReduceSiderealHoursByDays(s)), std::bit_cast<std::uint64_t>(ReduceSiderealHours(s)));
+  }
 }
 
 TEST(GreenwichSiderealTime, MatchesTheLinearFormula) {
