@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "astro/coord.h"
 #include "observe/observation.h"
 #include "platform/clock.h"
 
@@ -54,6 +55,14 @@ ObservationState StateOfUtc(std::int64_t utcMs, const ReadingMode& reading, cons
 
 // The state of the current instant in the given mode.
 ObservationState StateOfNow(const ReadingMode& reading, const Clock& clock);
+
+// A place as --user takes it: "LAT,LON", or "LAT;LON" when the numbers have
+// decimal commas, each as the window's coordinate boxes read it (decimal
+// degrees, or degrees minutes seconds with a hemisphere letter). Unlike the
+// boxes, which fold any value into range, a latitude beyond 90 degrees
+// either way or a longitude beyond 180 is refused. Throws InputError with a
+// message that names the text.
+TCoord ParseUserPosition(std::string_view text, const NumberFormat& nf);
 
 // Reads a zone in hours ("5.75", "5,75", "-3.5") as whole minutes east.
 // Throws InputError.

@@ -39,13 +39,20 @@ void AppendEvents(std::string& out, const char* key, const std::vector<std::int6
   out += "],";
 }
 
-const char* StateName(SunState state) {
+const char* StateName(SkyState state) {
   switch (state) {
-    case SunState::UpAllDay: return "up_all_day";
-    case SunState::DownAllDay: return "down_all_day";
-    case SunState::Normal: break;
+    case SkyState::UpAllDay: return "up_all_day";
+    case SkyState::DownAllDay: return "down_all_day";
+    case SkyState::NoSuchDay: return "no_such_day";
+    case SkyState::Normal: break;
   }
   return "normal";
+}
+
+void AppendState(std::string& out, SkyState state) {
+  AppendKey(out, "state");
+  AppendJsonString(out, StateName(state));
+  out.push_back(',');
 }
 
 void AppendHorizontal(std::string& out, const Horizontal& h, bool last) {
@@ -63,6 +70,25 @@ SkyDate FirstDate(const SkyOptions& options, const SkyZone& zone, const Clock& c
   if (options.date) return ParseIsoDate(*options.date);
   const std::int64_t utcMs = options.at ? UtcOfAt(options, clock) : ToMsTimeLine(clock.utcNow());
   return DateOfWallMs(utcMs + std::int64_t{zone.offsetAtUtc(utcMs)} * 60'000);
+}
+
+// True when every instant that the day's events are worked out from lies
+// in the calendar: the day in UTC and a margin either side.
+bool DayComputable(std::int64_t wallMidnightMs, const SkyZone& zone) {
+  if (!InCalendar(wallMidnightMs) || !InCalendar(wallMidnightMs + kMsPerDay - 1)) return false;
+  return InCalendar(zone.utcOfWall(wallMidnightMs) - kSkyDayMarginMs) &&
+         InCalendar(zone.utcOfWall(wallMidnightMs + kMsPerDay) + kSkyDayMarginMs);
+}
+
+// "0001-01-02 and 9999-12-30": the first and the last day that can be
+// worked out in the zone (a zone far east or west of Greenwich moves them a
+// day).
+std::string ComputableDaysText(const SkyZone& zone) {
+  std::int64_t first = 0;
+  while (!DayComputable(first, zone)) first += kMsPerDay;
+  std::int64_t last = WallMidnightMs({9999, 12, 31});
+  while (!DayComputable(last, zone)) last -= kMsPerDay;
+  return IsoDateText(DateOfWallMs(first)) + " and " + IsoDateText(DateOfWallMs(last));
 }
 
 
@@ -109,11 +135,19 @@ void CheckSkyOptions(const SkyOptions& options, const Clock& clock) {
   } catch (const InputError& e) {
     throw InputError(std::string("--date: ") + e.what());
   }
-  // Every day, with its zone's offset, must lie in the calendar.
-  const std::int64_t start = WallMidnightMs(first) - kMsPerDay;
-  const std::int64_t end = WallMidnightMs(first) + std::int64_t{options.days + 1} * kMsPerDay;
-  if (!InCalendar(start) || !InCalendar(end)) {
-    throw InputError("--date and --days: the days must lie between 0001-01-02 and 9999-12-30");
+  // Every day, with its zone's offset, must lie in the calendar; the
+  // message names the options that chose the days.
+  const SkyZone zone = ZoneOfReading(options.reading, clock);
+  const std::int64_t firstMs = WallMidnightMs(first);
+  if (!DayComputable(firstMs, zone) ||
+      !DayComputable(firstMs + std::int64_t{options.days - 1} * kMsPerDay, zone)) {
+    const char* what = options.daysGiven ? "--days: the days" : "the day";
+    if (options.date) {
+      what = options.daysGiven ? "--date and --days: the days" : "--date: the day";
+    } else if (options.at) {
+      what = options.daysGiven ? "--at and --days: the days" : "--at: its day";
+    }
+    throw InputError(std::string(what) + " must lie between " + ComputableDaysText(zone));
   }
 }
 
@@ -125,6 +159,8 @@ void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, 
   out += "\"sun\":{";
   AppendEvent(out, "rise", day.sunrise, zone);
   AppendEvent(out, "set", day.sunset, zone);
+  AppendEvents(out, "rises", day.sunrises, zone);
+  AppendEvents(out, "sets", day.sunsets, zone);
   AppendEvent(out, "transit", day.sunTransit, zone);
   AppendField(out, "transit_alt_deg", day.sunTransit ? day.sunTransitAltDeg : NAN);
   AppendField(out, "day_length_s", std::nearbyint(static_cast<double>(day.dayLengthMs) / 1000));
@@ -134,13 +170,15 @@ void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, 
   AppendEvent(out, "nautical_dusk", day.nautical.dusk, zone);
   AppendEvent(out, "astronomical_dawn", day.astronomical.dawn, zone);
   AppendEvent(out, "astronomical_dusk", day.astronomical.dusk, zone);
-  AppendKey(out, "state");
-  AppendJsonString(out, StateName(day.sunState));
-  out += "},\"moon\":{";
+  AppendState(out, day.sunState);
+  out.back() = '}';
+  out += ",\"moon\":{";
   AppendEvents(out, "rises", day.moonrises, zone);
   AppendEvents(out, "sets", day.moonsets, zone);
   AppendEvent(out, "transit", day.moonTransit, zone);
-  AppendField(out, "illuminated", day.moonIlluminated, false);
+  AppendEvents(out, "transits", day.moonTransits, zone);
+  AppendState(out, day.moonState);
+  AppendField(out, "illuminated", day.exists() ? day.moonIlluminated : NAN, false);
   out.push_back('}');
   if (now != nullptr) {
     out += ",\"now\":{\"sun\":{";
@@ -166,7 +204,7 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
   std::string buffer;
   std::vector<SkyRow> rows;
   if (!options.json) {
-    AppendPlaceText(buffer, options.place, nf);
+    AppendPlaceText(buffer, options.place, nf, options.degreesMinutes);
     buffer.push_back('\n');
     if (now) {
       buffer += "At ";
@@ -184,10 +222,15 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
       AppendSkyJson(buffer, day, zone, now ? &*now : nullptr);
     } else {
       buffer.push_back('\n');
-      AppendDayHeading(buffer, day);
-      buffer.push_back('\n');
-      SkyEventRows(day, zone, nf, rows);
-      AppendSkyRows(buffer, rows, "  ");
+      if (day.exists()) {
+        AppendDayHeading(buffer, day);
+        buffer.push_back('\n');
+        SkyEventTable(day, zone, nf, rows);
+        AppendSkyRows(buffer, rows, "  ");
+      } else {
+        buffer += IsoDateText(day.date);
+        buffer += "\n  This day does not exist in the zone: its clocks skip from the day before to the day after.\n";
+      }
     }
     if (options.json) buffer.push_back('\n');
     if (!out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {

@@ -21,6 +21,8 @@ struct SkyOptions {
   std::optional<std::string> at;    // an INSTANT for the Sun's and Moon's place in the sky
   ReadingMode reading;
   bool json = true;
+  bool degreesMinutes = false;  // the place in degrees and minutes (text)
+  bool daysGiven = false;       // --days was on the command line
 };
 
 // "2024-06-21" as a date. Throws InputError naming the text.

@@ -10,87 +10,113 @@
 namespace orbelia {
 namespace {
 
-// Sampling steps: short enough that neither body crosses a level twice
-// between two samples unless it turns there, and the turn is refined.
-constexpr std::int64_t kSunStepMs = 20 * 60'000;
-constexpr std::int64_t kMoonStepMs = 20 * 60'000;
-
-EventTime First(const std::vector<Crossing>& crossings, bool rising) {
-  for (const Crossing& c : crossings) {
-    if (c.rising == rising) return c.t;
-  }
-  return std::nullopt;
-}
-
-SunState StateOf(const std::vector<Crossing>& crossings, bool upAtStart) {
-  if (!crossings.empty()) return SunState::Normal;
-  return upAtStart ? SunState::UpAllDay : SunState::DownAllDay;
-}
-
-// A body's right ascension, declination and parallax from the engine at
-// nodes three or four hours apart, between which the day's hundreds of
-// evaluations interpolate (four-point Lagrange; the error is far below a
-// second of arc): the engine's series then run a few dozen times a day.
-class Track {
- public:
-  template <typename Position>
-  void build(const Position& position, std::int64_t t0, std::int64_t t1, std::int64_t stepMs) {
-    step_ = stepMs;
-    first_ = t0 - stepMs;
-    const std::int64_t count = (t1 - t0) / stepMs + 4;
-    nodes_.clear();
-    for (std::int64_t k = 0; k < count; ++k) {
-      Extended ra = 0;
-      Extended dec = 0;
-      Extended parallax = 0;
-      position(FromMsTimeLine(first_ + k * stepMs), ra, dec, parallax);
-      double raHours = static_cast<double>(ra);
-      // Unwrapped, so that the interpolation never spans the jump at 24 h.
-      if (!nodes_.empty()) {
-        const double prev = nodes_.back()[0];
-        while (raHours - prev > 12) raHours -= 24;
-        while (raHours - prev < -12) raHours += 24;
-      }
-      nodes_.push_back({raHours, static_cast<double>(dec), static_cast<double>(parallax)});
-    }
-  }
-
-  // Right ascension (hours, unwrapped), declination (degrees), parallax
-  // (arcminutes) at t, which lies in the span built.
-  std::array<double, 3> at(std::int64_t t) const {
-    std::int64_t i = (t - first_) / step_;
-    i = std::clamp<std::int64_t>(i, 1, static_cast<std::int64_t>(nodes_.size()) - 3);
-    const double x = static_cast<double>(t - first_ - i * step_) / static_cast<double>(step_);
-    // Lagrange weights for the nodes at -1, 0, 1, 2.
-    const double w[4] = {-x * (x - 1) * (x - 2) / 6, (x + 1) * (x - 1) * (x - 2) / 2, -(x + 1) * x * (x - 2) / 2,
-                         (x + 1) * x * (x - 1) / 6};
-    std::array<double, 3> v{};
-    for (int k = 0; k < 4; ++k) {
-      const std::array<double, 3>& n = nodes_[static_cast<std::size_t>(i - 1 + k)];
-      for (int c = 0; c < 3; ++c) v[static_cast<std::size_t>(c)] += w[k] * n[static_cast<std::size_t>(c)];
-    }
-    return v;
-  }
-
- private:
-  std::int64_t first_ = 0;
-  std::int64_t step_ = 1;
-  std::vector<std::array<double, 3>> nodes_;
-};
-
 constexpr std::int64_t kSunNodeMs = 4 * 3'600'000;
 constexpr std::int64_t kMoonNodeMs = 3 * 3'600'000;
+static_assert(kSkySampleStepMs + 2 * std::max(kSunNodeMs, kMoonNodeMs) <= kSkyDayMarginMs);
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+EventTime First(const std::vector<std::int64_t>& times) {
+  return times.empty() ? EventTime() : EventTime(times.front());
+}
+
+SkyState StateOf(const std::vector<Crossing>& crossings, bool upAtStart) {
+  if (!crossings.empty()) return SkyState::Normal;
+  return upAtStart ? SkyState::UpAllDay : SkyState::DownAllDay;
+}
+
+void SplitCrossings(const std::vector<Crossing>& crossings, std::vector<std::int64_t>& rising,
+                    std::vector<std::int64_t>& setting) {
+  rising.clear();
+  setting.clear();
+  for (const Crossing& c : crossings) (c.rising ? rising : setting).push_back(c.t);
+}
+
+// The value of the sampled curve at one of its points.
+double ValueAt(const std::vector<CurvePoint>& curve, std::int64_t t) {
+  return std::find_if(curve.begin(), curve.end(), [t](const CurvePoint& p) { return p.t == t; })->v;
+}
 
 // Work space kept between calls, so that a run of days allocates nothing.
 struct Scratch {
-  Track sun;
-  Track moon;
+  DayCurves curves;
   std::vector<CurvePoint> curve;
   std::vector<Crossing> crossings;
   std::vector<std::int64_t> transits;
 };
 
 }  // namespace
+
+// The engine's series then run a few dozen times a day, and the four-point
+// Lagrange interpolation between them errs far below a second of arc.
+template <typename Position>
+void DayCurves::Track::build(const Position& position, std::int64_t from, std::int64_t to, std::int64_t nodeMs) {
+  step_ = nodeMs;
+  first_ = (FloorDiv(from, nodeMs) - 1) * nodeMs;
+  const std::int64_t count = FloorDiv(to, nodeMs) + 3 - first_ / nodeMs;
+  nodes_.clear();
+  for (std::int64_t k = 0; k < count; ++k) {
+    Extended ra = 0;
+    Extended dec = 0;
+    Extended parallax = 0;
+    position(FromMsTimeLine(first_ + k * nodeMs), ra, dec, parallax);
+    double raHours = static_cast<double>(ra);
+    // Unwrapped, so that the interpolation never spans the jump at 24 h.
+    if (!nodes_.empty()) {
+      const double prev = nodes_.back()[0];
+      while (raHours - prev > 12) raHours -= 24;
+      while (raHours - prev < -12) raHours += 24;
+    }
+    nodes_.push_back({raHours, static_cast<double>(dec), static_cast<double>(parallax)});
+  }
+}
+
+std::array<double, 3> DayCurves::Track::at(std::int64_t t) const {
+  std::int64_t i = FloorDiv(t - first_, step_);
+  i = std::clamp<std::int64_t>(i, 1, static_cast<std::int64_t>(nodes_.size()) - 3);
+  const double x = static_cast<double>(t - first_ - i * step_) / static_cast<double>(step_);
+  // Lagrange weights for the nodes at -1, 0, 1, 2.
+  const double w[4] = {-x * (x - 1) * (x - 2) / 6, (x + 1) * (x - 1) * (x - 2) / 2, -(x + 1) * x * (x - 2) / 2,
+                       (x + 1) * x * (x - 1) / 6};
+  std::array<double, 3> v{};
+  for (int k = 0; k < 4; ++k) {
+    const std::array<double, 3>& n = nodes_[static_cast<std::size_t>(i - 1 + k)];
+    for (int c = 0; c < 3; ++c) v[static_cast<std::size_t>(c)] += w[k] * n[static_cast<std::size_t>(c)];
+  }
+  return v;
+}
+
+void DayCurves::build(const SkyPlace& place, std::int64_t t0UtcMs, std::int64_t t1UtcMs) {
+  place_ = place;
+  const std::int64_t from = t0UtcMs - kSkySampleStepMs;
+  const std::int64_t to = t1UtcMs + kSkySampleStepMs;
+  sun_.build(
+      [](TDateTime utc, Extended& ra, Extended& dec, Extended& parallax) {
+        Extended eot = 0;
+        SunPosition(utc, ra, dec, eot);
+        parallax = 0;
+      },
+      from, to, kSunNodeMs);
+  moon_.build(MoonPosition, from, to, kMoonNodeMs);
+}
+
+double DayCurves::sunAltDeg(std::int64_t utcMs) const {
+  const std::array<double, 3> p = sun_.at(utcMs);
+  return GeocentricHorizontal(p[0], p[1], FromMsTimeLine(utcMs), place_).altDeg;
+}
+
+double DayCurves::sunHourAngleDeg(std::int64_t utcMs) const {
+  return HourAngleDeg(sun_.at(utcMs)[0], FromMsTimeLine(utcMs), place_);
+}
+
+double DayCurves::moonAboveRiseDeg(std::int64_t utcMs) const {
+  const std::array<double, 3> p = moon_.at(utcMs);
+  return GeocentricHorizontal(p[0], p[1], FromMsTimeLine(utcMs), place_).altDeg - MoonRiseAltDeg(p[2]);
+}
+
+double DayCurves::moonHourAngleDeg(std::int64_t utcMs) const {
+  return HourAngleDeg(moon_.at(utcMs)[0], FromMsTimeLine(utcMs), place_);
+}
 
 std::int32_t SkyZone::offsetAtUtc(std::int64_t utcMs) const {
   return clock != nullptr ? clock->offsetAtUtc(utcMs) : fixedOffsetMin;
@@ -128,29 +154,36 @@ void ComputeDayEvents(const SkyPlace& place, const SkyDate& date, const SkyZone&
   out.zoneOffsetMin = zone.offsetAtUtc(noonUtc);
   const std::int64_t t0 = out.startUtcMs;
   const std::int64_t t1 = out.endUtcMs;
+  TwilightEvents* const twilights[] = {&out.civil, &out.nautical, &out.astronomical};
+
+  if (!out.exists()) {
+    // The clocks jump over the whole day: nothing happens on it.
+    out.sunState = out.moonState = SkyState::NoSuchDay;
+    out.sunrise = out.sunset = out.sunTransit = out.moonTransit = std::nullopt;
+    out.sunrises.clear();
+    out.sunsets.clear();
+    out.sunTransitAltDeg = 0;
+    out.dayLengthMs = 0;
+    for (TwilightEvents* events : twilights) *events = {{}, {}, {}, {}, SkyState::NoSuchDay};
+    out.moonrises.clear();
+    out.moonsets.clear();
+    out.moonTransits.clear();
+    out.moonIlluminated = 0;
+    return;
+  }
+
+  DayCurves& curves = scratch.curves;
+  curves.build(place, t0, t1);
 
   // The Sun.
-  scratch.sun.build(
-      [](TDateTime utc, Extended& ra, Extended& dec, Extended& parallax) {
-        Extended eot = 0;
-        SunPosition(utc, ra, dec, eot);
-        parallax = 0;
-      },
-      t0, t1, kSunNodeMs);
-  scratch.moon.build(MoonPosition, t0, t1, kMoonNodeMs);
-  const auto altitude = [&place](const Track& track, std::int64_t ms) {
-    const std::array<double, 3> p = track.at(ms);
-    return GeocentricHorizontal(p[0], p[1], FromMsTimeLine(ms), place).altDeg;
-  };
-  const auto hourAngle = [&place](const Track& track, std::int64_t ms) {
-    return HourAngleDeg(track.at(ms)[0], FromMsTimeLine(ms), place);
-  };
-  const auto sunAlt = [&](std::int64_t ms) { return altitude(scratch.sun, ms); };
-  SampleCurve(sunAlt, t0, t1, kSunStepMs, scratch.curve);
-  FindCrossings(sunAlt, scratch.curve, kSunriseAltDeg, scratch.crossings);
-  out.sunrise = First(scratch.crossings, true);
-  out.sunset = First(scratch.crossings, false);
-  bool up = scratch.curve.front().v >= kSunriseAltDeg;
+  const auto sunAlt = [&curves](std::int64_t ms) { return curves.sunAltDeg(ms); };
+  SampleCurve(sunAlt, t0, t1, kSkySampleStepMs, scratch.curve);
+  FindCrossings(sunAlt, scratch.curve, kSunriseAltDeg, t0, t1, scratch.crossings);
+  SplitCrossings(scratch.crossings, out.sunrises, out.sunsets);
+  out.sunrise = First(out.sunrises);
+  out.sunset = First(out.sunsets);
+  const double sunAtStart = ValueAt(scratch.curve, t0);
+  bool up = sunAtStart >= kSunriseAltDeg;
   out.sunState = StateOf(scratch.crossings, up);
   out.dayLengthMs = 0;
   std::int64_t from = t0;
@@ -161,40 +194,31 @@ void ComputeDayEvents(const SkyPlace& place, const SkyDate& date, const SkyZone&
   }
   if (up) out.dayLengthMs += t1 - from;
 
-  struct Level {
-    double altDeg;
-    TwilightEvents DayEvents::*events;
-  };
-  static constexpr Level kTwilights[] = {{kCivilAltDeg, &DayEvents::civil},
-                                         {kNauticalAltDeg, &DayEvents::nautical},
-                                         {kAstronomicalAltDeg, &DayEvents::astronomical}};
-  for (const Level& level : kTwilights) {
-    FindCrossings(sunAlt, scratch.curve, level.altDeg, scratch.crossings);
-    TwilightEvents& events = out.*level.events;
-    events.dawn = First(scratch.crossings, true);
-    events.dusk = First(scratch.crossings, false);
-    events.state = StateOf(scratch.crossings, scratch.curve.front().v >= level.altDeg);
+  static constexpr double kTwilightAltDeg[] = {kCivilAltDeg, kNauticalAltDeg, kAstronomicalAltDeg};
+  for (int k = 0; k < 3; ++k) {
+    FindCrossings(sunAlt, scratch.curve, kTwilightAltDeg[k], t0, t1, scratch.crossings);
+    TwilightEvents& events = *twilights[k];
+    SplitCrossings(scratch.crossings, events.dawns, events.dusks);
+    events.dawn = First(events.dawns);
+    events.dusk = First(events.dusks);
+    events.state = StateOf(scratch.crossings, sunAtStart >= kTwilightAltDeg[k]);
   }
 
-  const auto sunHourAngle = [&](std::int64_t ms) { return hourAngle(scratch.sun, ms); };
-  FindUpperTransits(sunHourAngle, t0, t1, kSunStepMs, scratch.transits);
-  out.sunTransit = scratch.transits.empty() ? EventTime() : EventTime(scratch.transits.front());
+  FindUpperTransits([&curves](std::int64_t ms) { return curves.sunHourAngleDeg(ms); }, t0, t1, kSkySampleStepMs,
+                    scratch.transits);
+  out.sunTransit = First(scratch.transits);
   out.sunTransitAltDeg = out.sunTransit ? sunAlt(*out.sunTransit) : 0;
 
   // The Moon: its altitude less the rising altitude, which follows the parallax.
-  const auto moonAboveRise = [&](std::int64_t ms) {
-    const std::array<double, 3> p = scratch.moon.at(ms);
-    return GeocentricHorizontal(p[0], p[1], FromMsTimeLine(ms), place).altDeg - MoonRiseAltDeg(p[2]);
-  };
-  SampleCurve(moonAboveRise, t0, t1, kMoonStepMs, scratch.curve);
-  FindCrossings(moonAboveRise, scratch.curve, 0.0, scratch.crossings);
-  out.moonrises.clear();
-  out.moonsets.clear();
-  for (const Crossing& c : scratch.crossings) (c.rising ? out.moonrises : out.moonsets).push_back(c.t);
+  const auto moonAboveRise = [&curves](std::int64_t ms) { return curves.moonAboveRiseDeg(ms); };
+  SampleCurve(moonAboveRise, t0, t1, kSkySampleStepMs, scratch.curve);
+  FindCrossings(moonAboveRise, scratch.curve, 0.0, t0, t1, scratch.crossings);
+  SplitCrossings(scratch.crossings, out.moonrises, out.moonsets);
+  out.moonState = StateOf(scratch.crossings, ValueAt(scratch.curve, t0) >= 0);
 
-  const auto moonHourAngle = [&](std::int64_t ms) { return hourAngle(scratch.moon, ms); };
-  FindUpperTransits(moonHourAngle, t0, t1, kMoonStepMs, scratch.transits);
-  out.moonTransit = scratch.transits.empty() ? EventTime() : EventTime(scratch.transits.front());
+  FindUpperTransits([&curves](std::int64_t ms) { return curves.moonHourAngleDeg(ms); }, t0, t1, kSkySampleStepMs,
+                    out.moonTransits);
+  out.moonTransit = First(out.moonTransits);
   out.moonIlluminated = MoonIlluminatedFraction(FromMsTimeLine(noonUtc));
 }
 

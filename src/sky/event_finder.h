@@ -26,19 +26,23 @@ struct Crossing {
   bool rising = false;
 };
 
-// Samples of f over [t0, t1], about stepMs apart (t0 and t1 included), with
-// the refined interior extrema merged in time order.
+// Samples of f over [t0, t1], about stepMs apart (t0 and t1 included), and
+// one more a step before t0 and one a step after t1, so that a turn in the
+// first or the last interval of the span is refined too; the refined
+// extrema are merged in time order.
 template <typename F>
 void SampleCurve(const F& f, std::int64_t t0, std::int64_t t1, std::int64_t stepMs, std::vector<CurvePoint>& out) {
   out.clear();
   const std::int64_t span = t1 - t0;
   const std::int64_t n = std::max<std::int64_t>(2, (span + stepMs - 1) / stepMs);
   std::vector<CurvePoint> samples;
-  samples.reserve(static_cast<std::size_t>(n + 1));
+  samples.reserve(static_cast<std::size_t>(n + 3));
+  samples.push_back({t0 - stepMs, f(t0 - stepMs)});
   for (std::int64_t k = 0; k <= n; ++k) {
     const std::int64_t t = t0 + span * k / n;
     samples.push_back({t, f(t)});
   }
+  samples.push_back({t1 + stepMs, f(t1 + stepMs)});
   out.reserve(samples.size() + 4);
   out.push_back(samples.front());
   for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
@@ -112,20 +116,23 @@ std::int64_t RefineCrossing(const F& f, double level, CurvePoint a, CurvePoint b
   return a.t + (b.t - a.t) / 2;
 }
 
-// Every crossing of level by the sampled curve in (curve.front().t,
-// curve.back().t], in time order. A point exactly on the level counts as
+// Every crossing of level by the sampled curve in (t0, t1], in time order;
+// t0 and t1 are points of the curve. A point exactly on the level counts as
 // above it.
 template <typename F>
-void FindCrossings(const F& f, const std::vector<CurvePoint>& curve, double level, std::vector<Crossing>& out) {
+void FindCrossings(const F& f, const std::vector<CurvePoint>& curve, double level, std::int64_t t0, std::int64_t t1,
+                   std::vector<Crossing>& out) {
   out.clear();
   for (std::size_t i = 1; i < curve.size(); ++i) {
+    if (curve[i - 1].t < t0 || curve[i].t > t1) continue;
     const bool wasUp = curve[i - 1].v >= level;
     const bool isUp = curve[i].v >= level;
     if (wasUp == isUp) continue;
-    // The samples decide the day, the refinement only the instant: a
-    // crossing in the last second stays in this day and is not counted again
-    // by the next, whose first sample already lies past it.
-    const std::int64_t t = std::min(RefineCrossing(f, level, curve[i - 1], curve[i]), curve.back().t - 1);
+    // The points at t0 and t1 decide the day, the refinement only the
+    // instant: a crossing in the first or last second stays in this day and
+    // is not counted by the next or the one before, which sample the same
+    // point at their end or start.
+    const std::int64_t t = std::clamp(RefineCrossing(f, level, curve[i - 1], curve[i]), t0 + 1, t1 - 1);
     out.push_back({t, isUp});
   }
 }

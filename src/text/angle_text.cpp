@@ -109,9 +109,11 @@ std::string NormalizeDecimalSeparator(std::string_view text, const NumberFormat&
   return ReplaceAll(text, ".", nf.decimalSeparator);
 }
 
-bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, std::string& result) {
-  result.clear();
+namespace {
 
+// The typed value, signed by its hemisphere letter, and that letter (N S E
+// W O, or what the kind implies when none was typed; 0 for neither).
+bool ReadCoordinate(std::string_view text, int kind, const NumberFormat& nf, Extended& signedValue, char& hemisphere) {
   std::string upper(TrimText(text));
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -160,24 +162,29 @@ bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, st
     if (kind == kKindLatitude) letter = value >= 0 ? 'N' : 'S';
     if (kind == kKindLongitude) letter = value >= 0 ? 'E' : 'W';
   }
-  switch (letter) {
-    case 'N':
-    case 'S':
-      value = std::fabs(value);
-      if (letter == 'S') value = -value;
-      value = NormalizeLatitude(value);
-      break;
-    case 'E':
-    case 'W':
-    case 'O':
-      value = std::fabs(value);
-      if (letter != 'E') value = -value;
-      value = NormalizeAngle180(value);
-      break;
-    default:
-      break;
+  if (letter != 0) {
+    value = std::fabs(value);
+    if (letter == 'S' || letter == 'W' || letter == 'O') value = -value;
   }
+  signedValue = value;
+  hemisphere = letter;
+  return true;
+}
 
+}  // namespace
+
+bool UnfoldedCoordinate(std::string_view text, int kind, const NumberFormat& nf, Extended& value) {
+  char letter = 0;
+  return ReadCoordinate(text, kind, nf, value, letter);
+}
+
+bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, std::string& result) {
+  result.clear();
+  Extended value = 0;
+  char letter = 0;
+  if (!ReadCoordinate(text, kind, nf, value, letter)) return false;
+  if (letter == 'N' || letter == 'S') value = NormalizeLatitude(value);
+  if (letter == 'E' || letter == 'W' || letter == 'O') value = NormalizeAngle180(value);
   result = FormatUpToFourDecimals(value, nf);
   return true;
 }

@@ -41,6 +41,10 @@ inline constexpr int kKindLongitude = 1;
 // clears result and returns false.
 bool ParseCoordinate(std::string_view text, int kind, const NumberFormat& nf, std::string& result);
 
+// A typed coordinate's value before ParseCoordinate folds it into range:
+// "91" is 91, "100 W" -100. False when the text does not read.
+bool UnfoldedCoordinate(std::string_view text, int kind, const NumberFormat& nf, Extended& value);
+
 // A typed coordinate as the number that is stored: ParseCoordinate's text
 // (at most four decimals) read back in single precision. False when the
 // text does not read.

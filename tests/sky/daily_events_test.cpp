@@ -47,7 +47,7 @@ TEST(EventFinder, FindsEveryCrossingOfKnownCurves) {
     std::vector<CurvePoint> curve;
     std::vector<Crossing> crossings;
     SampleCurve(f, 0, 120 * kMinute, 20 * kMinute, curve);
-    FindCrossings(f, curve, 0.0, crossings);
+    FindCrossings(f, curve, 0.0, 0, 120 * kMinute, crossings);
     std::vector<double> rising;
     std::vector<double> setting;
     for (const Crossing& x : crossings) (x.rising ? rising : setting).push_back(static_cast<double>(x.t) / kMinute);
@@ -66,31 +66,31 @@ TEST(DailyEvents, DaysWithoutSunriseOrSunset) {
     const char* name;
     SkyPlace place;
     SkyDate date;
-    SunState sun;
+    SkyState sun;
     std::int64_t dayLengthMs;
-    SunState civil;  // Normal when civil dawn and dusk happen
+    SkyState civil;  // Normal when civil dawn and dusk happen
   };
   const Case cases[] = {
       // Lowest 69.65 + 23.44 - 90 = 3.1 degrees above the horizon.
-      {"midnight sun, Tromso", {69.6492, 18.9553}, {2024, 6, 21}, SunState::UpAllDay, kMsPerDay, SunState::UpAllDay},
+      {"midnight sun, Tromso", {69.6492, 18.9553}, {2024, 6, 21}, SkyState::UpAllDay, kMsPerDay, SkyState::UpAllDay},
       // Highest 90 - 69.65 - 23.44 = -3.1: civil twilight at noon.
-      {"polar night, Tromso", {69.6492, 18.9553}, {2024, 12, 21}, SunState::DownAllDay, 0, SunState::Normal},
-      {"polar night, South Pole", {-90, 0}, {2024, 6, 21}, SunState::DownAllDay, 0, SunState::DownAllDay},
-      {"midnight sun, South Pole", {-90, 0}, {2024, 12, 21}, SunState::UpAllDay, kMsPerDay, SunState::UpAllDay},
-      {"ordinary day, Berlin", {52.52, 13.405}, {2024, 3, 20}, SunState::Normal, -1, SunState::Normal},
+      {"polar night, Tromso", {69.6492, 18.9553}, {2024, 12, 21}, SkyState::DownAllDay, 0, SkyState::Normal},
+      {"polar night, South Pole", {-90, 0}, {2024, 6, 21}, SkyState::DownAllDay, 0, SkyState::DownAllDay},
+      {"midnight sun, South Pole", {-90, 0}, {2024, 12, 21}, SkyState::UpAllDay, kMsPerDay, SkyState::UpAllDay},
+      {"ordinary day, Berlin", {52.52, 13.405}, {2024, 3, 20}, SkyState::Normal, -1, SkyState::Normal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DayEvents day;
     ComputeDayEvents(c.place, c.date, SkyZone{}, day);
     EXPECT_EQ(c.sun, day.sunState);
-    EXPECT_EQ(c.sun == SunState::Normal, day.sunrise.has_value());
-    EXPECT_EQ(c.sun == SunState::Normal, day.sunset.has_value());
+    EXPECT_EQ(c.sun == SkyState::Normal, day.sunrise.has_value());
+    EXPECT_EQ(c.sun == SkyState::Normal, day.sunset.has_value());
     if (c.dayLengthMs >= 0) {
       EXPECT_EQ(c.dayLengthMs, day.dayLengthMs);
     }
     EXPECT_EQ(c.civil, day.civil.state);
-    EXPECT_EQ(c.civil == SunState::Normal, day.civil.dawn.has_value());
+    EXPECT_EQ(c.civil == SkyState::Normal, day.civil.dawn.has_value());
   }
   // At the equinox the day is some minutes longer than 12 hours: refraction
   // and the Sun's radius add about 2 x 0.833 / 15 hours / cos(52.5 deg).
