@@ -3,10 +3,13 @@
 // the geometry of altitude, azimuth and parallax.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "astro/moon.h"
+#include "astro/sun.h"
 #include "astro/time_scales.h"
 #include "platform/fake_clock.h"
 #include "sky/daily_events.h"
@@ -97,6 +100,156 @@ TEST(DailyEvents, DaysWithoutSunriseOrSunset) {
   DayEvents day;
   ComputeDayEvents({52.52, 13.405}, {2024, 3, 20}, SkyZone{}, day);
   EXPECT_NEAR(12 * 3600 + 2 * 0.833 / 15 * 3600 / std::cos(52.52 * std::numbers::pi / 180), day.dayLengthMs / 1000.0, 120);
+}
+
+// A dip below a level and back within the first or the last sampling
+// interval of a day was found by neither day: the finder looked for the
+// curve's turns only at samples inside the day.
+TEST(DailyEvents, EventsNearMidnightAreNotMissed) {
+  struct Case {
+    const char* name;
+    SkyPlace place;
+    SkyDate date;
+    std::vector<std::int64_t> (*times)(const DayEvents&);
+    std::vector<double> expectedMinutes;  // after midnight UTC
+  };
+  const Case cases[] = {
+      // The Sun dips below -18 degrees from 00:02 to 00:06.
+      {"astronomical dusk and dawn just after midnight", {48.91, 0}, {2024, 7, 1},
+       [](const DayEvents& d) { return std::vector<std::int64_t>{d.astronomical.dusks.at(0), d.astronomical.dawns.at(0)}; },
+       {2.0, 6.0}},
+      // It sets at 00:00:25 and rises at 00:07:20.
+      {"sunset and sunrise just after midnight", {66.01, 0}, {2024, 6, 30},
+       [](const DayEvents& d) { return std::vector<std::int64_t>{d.sunsets.at(0), d.sunrises.at(0)}; }, {0.4, 7.3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DayEvents day;
+    ComputeDayEvents(c.place, c.date, SkyZone{}, day);
+    const std::vector<std::int64_t> times = c.times(day);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      EXPECT_NEAR(c.expectedMinutes[i], static_cast<double>(times[i] - day.startUtcMs) / kMinute, 0.25);
+    }
+  }
+}
+
+// Every crossing that a scan at one-minute steps sees is found, on
+// thousands of place-days where a level is just touched near midnight (the
+// Sun's four levels and the Moon's), and the finder finds nothing else but
+// dips too short for the scan. Places are chosen so that the body culminates
+// within 40 minutes of midnight UTC, a fraction of a degree past the level.
+TEST(DailyEvents, EveryCrossingOfAFineScanIsFoundNearMidnight) {
+  constexpr std::int64_t kScanMs = kMinute;
+  std::uint32_t seed = 12345;
+  const auto random = [&seed](double lo, double hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+  };
+  int placeDays = 0;
+  int crossingsNearMidnight = 0;
+  DayEvents day;
+  DayCurves curves;
+  for (int d = 0; d < 400; ++d) {
+    const SkyDate date = DateOfWallMs(Utc(2024, 1, 1) + std::int64_t{d} * 29 * kMsPerDay / 24);
+    const std::int64_t t0 = WallMidnightMs(date);
+    for (int level = 0; level < 5; ++level) {
+      const bool moon = level == 4;
+      const double sunLevels[] = {kSunriseAltDeg, kCivilAltDeg, kNauticalAltDeg, kAstronomicalAltDeg};
+      const std::int64_t tc = t0 + static_cast<std::int64_t>(random(-40, 40) * kMinute);
+      Extended ra = 0;
+      Extended dec = 0;
+      Extended extra = 0;
+      if (moon) {
+        MoonPosition(FromMsTimeLine(tc), ra, dec, extra);
+      } else {
+        SunPosition(FromMsTimeLine(tc), ra, dec, extra);
+      }
+      const double levelDeg = moon ? MoonRiseAltDeg(static_cast<double>(extra)) : sunLevels[level];
+      const double culminationDeg = levelDeg + random(-0.4, 0.4);
+      const double delta = static_cast<double>(dec);
+      const bool lower = (d + level) % 2 == 0;
+      // Lower culmination: |lat + dec| - 90; upper: 90 - |lat - dec|.
+      double lat = lower ? 90 + culminationDeg - delta : delta + 90 - culminationDeg;
+      if (std::fabs(lat) > 90) lat = lower ? -90 - culminationDeg - delta : delta - 90 + culminationDeg;
+      if (std::fabs(lat) > 90) continue;
+      const double lon = static_cast<double>(NormalizeAngle180(SubPointLongitude(ra, FromMsTimeLine(tc)) + (lower ? 180 : 0)));
+      const SkyPlace place{lat, lon};
+      SCOPED_TRACE(testing::Message() << IsoDateText(date) << " at " << lat << "," << lon << " level " << level);
+      ++placeDays;
+
+      ComputeDayEvents(place, date, SkyZone{}, day);
+      std::vector<Crossing> found;
+      const auto add = [&found](const std::vector<std::int64_t>& times, bool rising) {
+        for (std::int64_t t : times) found.push_back({t, rising});
+      };
+      const TwilightEvents* twilight[] = {nullptr, &day.civil, &day.nautical, &day.astronomical};
+      if (moon) {
+        add(day.moonrises, true);
+        add(day.moonsets, false);
+      } else if (level == 0) {
+        add(day.sunrises, true);
+        add(day.sunsets, false);
+      } else {
+        add(twilight[level]->dawns, true);
+        add(twilight[level]->dusks, false);
+      }
+      std::sort(found.begin(), found.end(), [](const Crossing& a, const Crossing& b) { return a.t < b.t; });
+
+      curves.build(place, day.startUtcMs, day.endUtcMs);
+      const auto f = [&](std::int64_t t) {
+        return moon ? curves.moonAboveRiseDeg(t) : curves.sunAltDeg(t) - levelDeg;
+      };
+      std::vector<bool> matched(found.size(), false);
+      bool wasUp = f(day.startUtcMs) >= 0;
+      for (std::int64_t t = day.startUtcMs + kScanMs; t <= day.endUtcMs; t += kScanMs) {
+        const bool isUp = f(t) >= 0;
+        if (isUp == wasUp) continue;
+        wasUp = isUp;
+        if (t - day.startUtcMs <= 30 * kMinute || day.endUtcMs - t < 30 * kMinute) ++crossingsNearMidnight;
+        const auto hit = std::find_if(found.begin(), found.end(), [&](const Crossing& c) {
+          return c.rising == isUp && c.t > t - kScanMs - 1000 && c.t <= t + 1000;
+        });
+        ASSERT_NE(found.end(), hit) << (isUp ? "rising" : "setting") << " between minutes "
+                                    << (t - day.startUtcMs) / kMinute - 1 << " and " << (t - day.startUtcMs) / kMinute;
+        matched[static_cast<std::size_t>(hit - found.begin())] = true;
+      }
+      // What the scan did not see must be a dip shorter than its step.
+      for (std::size_t i = 0; i < found.size(); ++i) {
+        if (matched[i]) continue;
+        const bool pairedBefore = i > 0 && !matched[i - 1] && found[i].t - found[i - 1].t < kScanMs;
+        const bool pairedAfter = i + 1 < found.size() && !matched[i + 1] && found[i + 1].t - found[i].t < kScanMs;
+        EXPECT_TRUE(pairedBefore || pairedAfter) << "unexpected crossing at minute "
+                                                 << static_cast<double>(found[i].t - day.startUtcMs) / kMinute;
+      }
+    }
+  }
+  EXPECT_GT(placeDays, 1500);
+  EXPECT_GT(crossingsNearMidnight, 400);  // the scan reached the edges of the day
+}
+
+// Apia's clocks went from 2011-12-29 24:00 (-10 h) straight to 2011-12-31
+// 00:00 (+14 h): the 30th was reported as a day on which the Sun stays down.
+TEST(DailyEvents, ADayTheZoneSkipsIsNoPolarNight) {
+  FakeClock clock(-600);
+  clock.addTransition(Utc(2011, 12, 30, 10), 840);
+  SkyZone zone;
+  zone.clock = &clock;
+  const SkyPlace apia{-13.83, -171.76};
+  DayEvents day;
+  ComputeDayEvents(apia, {2011, 12, 30}, zone, day);
+  EXPECT_FALSE(day.exists());
+  EXPECT_EQ(SkyState::NoSuchDay, day.sunState);
+  EXPECT_EQ(SkyState::NoSuchDay, day.moonState);
+  EXPECT_EQ(SkyState::NoSuchDay, day.astronomical.state);
+  EXPECT_TRUE(day.sunrises.empty() && day.moonrises.empty() && day.moonTransits.empty());
+  EXPECT_EQ(0, day.dayLengthMs);
+  // The days either side are whole.
+  for (const SkyDate date : {SkyDate{2011, 12, 29}, SkyDate{2011, 12, 31}}) {
+    ComputeDayEvents(apia, date, zone, day);
+    EXPECT_TRUE(day.exists());
+    EXPECT_EQ(kMsPerDay, day.endUtcMs - day.startUtcMs);
+    EXPECT_EQ(SkyState::Normal, day.sunState);
+  }
 }
 
 // Berlin's rules: +1 h, +2 h from 2024-03-31 01:00 UTC to 2024-10-27 01:00 UTC.
