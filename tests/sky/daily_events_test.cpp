@@ -300,6 +300,55 @@ TEST(DailyEvents, DaylightSavingDaysFollowTheZoneRule) {
   EXPECT_NEAR(static_cast<double>(*day.sunrise - MsTimeLineOf({2024, 3, 31, 4, 42, 15, 0})) / 1000, 0, 60);
 }
 
+// A 25-hour day can hold two upper transits of the Moon, whose day is
+// about 24 h 50 min; only the first was kept. A place where it transits
+// just after the clocks' midnight on the day they go back.
+TEST(DailyEvents, TheMoonsSecondTransitOnA25HourDayIsKept) {
+  const FakeClock clock = BerlinClock();
+  SkyZone zone;
+  zone.clock = &clock;
+  const std::int64_t first = Utc(2024, 10, 26, 22, 2);  // 00:02 on the clocks
+  Extended ra = 0;
+  Extended dec = 0;
+  Extended parallax = 0;
+  MoonPosition(FromMsTimeLine(first), ra, dec, parallax);
+  const SkyPlace place{45, static_cast<double>(SubPointLongitude(ra, FromMsTimeLine(first)))};
+  DayEvents day;
+  ComputeDayEvents(place, {2024, 10, 27}, zone, day);
+  ASSERT_EQ(2u, day.moonTransits.size());
+  EXPECT_NEAR(0, static_cast<double>(day.moonTransits[0] - first) / kMinute, 1);
+  EXPECT_EQ(day.moonTransits[0], day.moonTransit);
+  EXPECT_NEAR(24 * 60 + 50, static_cast<double>(day.moonTransits[1] - day.moonTransits[0]) / kMinute, 15);
+}
+
+// A time whose offset is not the day's (the heading's), or that the clocks
+// show twice, carries its offset, in the window's rows and in the table.
+TEST(SkyText, TimesCarryTheirOffsetWhereTheHeadingsIsNotEnough) {
+  const FakeClock clock = BerlinClock();
+  SkyZone zone;
+  zone.clock = &clock;
+  DayEvents day;
+  ComputeDayEvents({52.52, 13.405}, {2024, 10, 27}, zone, day);
+  ASSERT_EQ(60, day.zoneOffsetMin);
+  // 01:30 summer time, 02:30 twice, 08:00 winter time.
+  day.sunrises = {Utc(2024, 10, 26, 23, 30), Utc(2024, 10, 27, 0, 30), Utc(2024, 10, 27, 1, 30)};
+  day.sunsets = {Utc(2024, 10, 27, 7)};
+  std::vector<SkyRow> rows;
+  SkyEventRows(day, zone, PointFormat(), rows);
+  EXPECT_STREQ("Sunrise", rows[0].label);
+  EXPECT_EQ("01:30:00 (UTC+02:00), 02:30:00 (UTC+02:00), 02:30:00 (UTC+01:00)", rows[0].value);
+  EXPECT_STREQ("Sunset", rows[1].label);
+  EXPECT_EQ("08:00:00", rows[1].value);
+
+  SkyEventTable(day, zone, PointFormat(), rows);
+  std::vector<std::string> sunrises;
+  for (const SkyRow& row : rows) {
+    if (std::string(row.label) == "Sunrise") sunrises.push_back(row.value);
+  }
+  EXPECT_EQ((std::vector<std::string>{"01:30:00 (UTC+02:00)", "02:30:00 (UTC+02:00)", "02:30:00 (UTC+01:00)"}),
+            sunrises);
+}
+
 // A place on a sphere: at the horizon the Moon drops by the parallax itself
 // (atan of sin p), at the zenith not at all, and its distance is r - 1 Earth
 // radii there.
