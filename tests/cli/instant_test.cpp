@@ -157,6 +157,51 @@ TEST(ZoneHours, ReadsPointOrCommaAndRoundsHalvesToEven) {
   }
 }
 
+// --user 91,0 and --user 1000,0 were folded without a word into another
+// place (the window's boxes still fold); the whole range is kept.
+TEST(UserPosition, ValuesBeyondTheRangeAreRefusedNotFolded) {
+  struct Case {
+    const char* text;
+    float lat;
+    float lon;
+  };
+  const Case cases[] = {{"90,180", 90, 180},
+                        {"-90,-180", -90, 180},  // the same meridian, as the boxes write it
+                        {" 45.5 , -73.6 ", 45.5f, -73.6f},
+                        {"45,5;-73,6", 45.5f, -73.6f},
+                        {"34 36 12 S,58 22 54 O", -34.6033f, -58.3817f},
+                        {"89 59 59 N,179 59 59 W", 89.9997f, -179.9997f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TCoord pos = ParseUserPosition(c.text, PointFormat());
+    EXPECT_FLOAT_EQ(c.lat, pos.Lat);
+    EXPECT_FLOAT_EQ(c.lon, pos.Lon);
+  }
+  struct Bad {
+    const char* text;
+    const char* mentions;
+  };
+  const Bad bad[] = {{"91,0", "'91' is not a latitude from -90 to 90"},
+                     {"1000,0", "latitude"},
+                     {"-90.0001,0", "latitude"},
+                     {"90 30 N,0", "latitude"},
+                     {"0,180.5", "'180.5' is not a longitude from -180 to 180"},
+                     {"0,-360", "longitude"},
+                     {"0,200 W", "longitude"},
+                     {"north,0", "'north' is not a latitude"},
+                     {"1,2,3", "is not LAT,LON"},
+                     {"1", "is not LAT,LON"}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    try {
+      (void)ParseUserPosition(b.text, PointFormat());
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find(b.mentions)) << e.what();
+    }
+  }
+}
+
 TEST(IsoInstant, FormatsUtcWithMilliseconds) {
   EXPECT_EQ("2012-11-03T00:00:00.000Z", FormatIsoUtc(FromMsTimeLine(Ms(2012, 11, 3))));
   EXPECT_EQ("1850-06-01T12:34:56.789Z", FormatIsoUtc(FromMsTimeLine(Ms(1850, 6, 1, 12, 34, 56, 789))));
