@@ -48,11 +48,13 @@ void BM_SkyAt(benchmark::State& state) {
 }
 BENCHMARK(BM_SkyAt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// `orbelia-cli sky --days 365`, start to exit, its output thrown away.
+// `orbelia-cli sky --days 365`, start to exit, its output thrown away; from
+// 2024, and (argument 9999) from the calendar's last year, far from the
+// sidereal time's epoch.
 void BM_SkyProcess(benchmark::State& state) {
   std::string cli = ORBELIA_CLI_PATH;
-  std::string a0 = cli, a1 = "sky", a2 = "--user", a3 = "52.52,13.405", a4 = "--date", a5 = "2024-01-01",
-              a6 = "--days", a7 = "365";
+  std::string a0 = cli, a1 = "sky", a2 = "--user", a3 = "52.52,13.405", a4 = "--date",
+              a5 = std::to_string(state.range(0)) + "-01-01", a6 = "--days", a7 = state.range(0) == 9999 ? "364" : "365";
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(), a7.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -69,7 +71,7 @@ void BM_SkyProcess(benchmark::State& state) {
   }
   posix_spawn_file_actions_destroy(&actions);
 }
-BENCHMARK(BM_SkyProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SkyProcess)->Arg(2024)->Arg(9999)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace orbelia

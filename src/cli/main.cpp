@@ -323,25 +323,31 @@ int Sky(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QString("Prints, for a place and each local day (midnight to midnight in the --mode's zone, daylight\n"
-              "saving included): sunrise and sunset (the Sun's centre at -0.833 degrees), the Sun's transit\n"
-              "and its altitude, the day length, civil, nautical and astronomical dawn and dusk (-6, -12,\n"
-              "-18 degrees), every moonrise and moonset, the Moon's transit and the lit fraction of its\n"
+              "saving included): every sunrise and sunset (the Sun's centre at -0.833 degrees), the Sun's\n"
+              "transit and its altitude, the day length, civil, nautical and astronomical dawn and dusk (-6,\n"
+              "-12, -18 degrees), every moonrise, moonset and Moon's transit, and the lit fraction of its\n"
               "disc at local noon. With --at, also the Sun's and the Moon's altitude and azimuth (from north\n"
               "through east; the Moon's seen from the place) and the Moon's distance from the place.\n"
               "\n") +
       kInstantHelp +
-      "Without --date the first day is that of --at, or today, in the --mode's zone.\n"
+      "Without --date the first day is that of --at, or today, in the --mode's zone. The days must\n"
+      "lie between 0001-01-02 and 9999-12-30 (a day more or less in zones far from Greenwich; the\n"
+      "message names them). A latitude beyond 90 degrees either way or a longitude beyond 180 is\n"
+      "refused.\n"
       "\n"
       "Output: JSON Lines, one object per day, times ISO 8601 with the zone's offset or null when the\n"
-      "event does not happen; the Sun's state is normal, up_all_day or down_all_day. Or text for a\n"
-      "person. Bad arguments give exit status 2.\n"
+      "event does not happen; the Sun's and the Moon's state is normal, up_all_day, down_all_day, or\n"
+      "no_such_day for a date that the zone's clocks skip. Or text for a person: the events in time\n"
+      "order, a time followed by its offset where that is not the day's or the clocks repeat the\n"
+      "hour; --dm writes the place in degrees and minutes. Bad arguments give exit status 2.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli sky --user 52.52,13.405 --date 2024-06-21 --format text\n"
       "  orbelia-cli sky --user '69 39 N,18 57 E' --date 2024-01-01 --days 366 --mode gmt\n"
       "  orbelia-cli sky --user -33.87,151.21 --at 2024-03-20T12:00:00+11:00");
   parser.addOptions({
-      {"user", "The place, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O'.", "LAT,LON"},
+      {"user", "The place, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (latitude -90 to 90, "
+               "longitude -180 to 180).", "LAT,LON"},
       {"date", "The first local day.", "YYYY-MM-DD"},
       {"days", "How many days, 1 to 36600 (default 1).", "N"},
       {"at", "An instant for the Sun's and the Moon's altitude and azimuth.", "INSTANT"},
