@@ -149,7 +149,7 @@ TEST(DailyEvents, EveryCrossingOfAFineScanIsFoundNearMidnight) {
   int crossingsNearMidnight = 0;
   DayEvents day;
   DayCurves curves;
-  for (int d = 0; d < 400; ++d) {
+  for (int d = 0; d < 500; ++d) {
     const SkyDate date = DateOfWallMs(Utc(2024, 1, 1) + std::int64_t{d} * 29 * kMsPerDay / 24);
     const std::int64_t t0 = WallMidnightMs(date);
     for (int level = 0; level < 5; ++level) {
@@ -223,8 +223,8 @@ TEST(DailyEvents, EveryCrossingOfAFineScanIsFoundNearMidnight) {
       }
     }
   }
-  EXPECT_GT(placeDays, 1500);
-  EXPECT_GT(crossingsNearMidnight, 400);  // the scan reached the edges of the day
+  EXPECT_GT(placeDays, 2000);
+  EXPECT_GT(crossingsNearMidnight, 500);  // the scan reached the edges of the day
 }
 
 // Apia's clocks went from 2011-12-29 24:00 (-10 h) straight to 2011-12-31
