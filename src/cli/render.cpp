@@ -316,7 +316,7 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
         fail(k, e.what());
         return;
       } catch (const ImageError& e) {
-        fail(k, "cannot encode '" + path + "': " + e.what());
+        fail(k, "cannot encode " + Echo(path) + ": " + e.what());
         return;
       }
       const std::lock_guard<std::mutex> hold(lock);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -115,6 +117,11 @@ TEST(RenderArguments, ImageFormatComesFromTheExtension) {
   EXPECT_FALSE(ImageFormatOf(""));
 }
 
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -170,6 +177,48 @@ TEST(AtomicFile, FullDiskIsReportedWithTheSystemsReason) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QByteArray("old picture"), file.readAll());
   EXPECT_EQ(QStringList({"map.jpg"}), QDir(dir.path()).entryList(QDir::Files));
+}
+
+// Saving through a link writes the file it points at and keeps the link,
+// as editors do; a FIFO or a device (or a link to one) is refused and left
+// as it is, never replaced by a regular file.
+TEST(AtomicFile, LinksFifosAndDevicesAreNotReplacedByAFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir folder(dir.path());
+  const auto linkTarget = [&](const QString& name) { return QFileInfo(dir.filePath(name)).symLinkTarget(); };
+  ASSERT_TRUE(folder.mkdir("real"));
+  WriteFileAtomically(dir.filePath("real/map.png"), QByteArray("old"));
+  ASSERT_EQ(0, symlink("real/map.png", dir.filePath("link.png").toLocal8Bit().constData()));
+  ASSERT_EQ(0, symlink("link.png", dir.filePath("chain.png").toLocal8Bit().constData()));
+  ASSERT_EQ(0, symlink("real/new.png", dir.filePath("dangling.png").toLocal8Bit().constData()));
+  ASSERT_EQ(0, mkfifo(dir.filePath("fifo.png").toLocal8Bit().constData(), 0600));
+  ASSERT_EQ(0, symlink("fifo.png", dir.filePath("to-fifo.png").toLocal8Bit().constData()));
+
+  WriteFileAtomically(dir.filePath("chain.png"), QByteArray("new"));
+  EXPECT_EQ(QByteArray("new"), Contents(dir.filePath("real/map.png")));
+  EXPECT_TRUE(QFileInfo(dir.filePath("chain.png")).isSymLink());
+  EXPECT_TRUE(QFileInfo(dir.filePath("link.png")).isSymLink());
+  WriteFileAtomically(dir.filePath("dangling.png"), QByteArray("created"));
+  EXPECT_EQ(QByteArray("created"), Contents(dir.filePath("real/new.png")));
+  EXPECT_EQ(dir.filePath("real/new.png"), linkTarget("dangling.png"));
+
+  for (const char* name : {"fifo.png", "to-fifo.png"}) {
+    SCOPED_TRACE(name);
+    try {
+      WriteFileAtomically(dir.filePath(name), QByteArray("x"));
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("not a regular file")) << e.what();
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(0, lstat(dir.filePath("fifo.png").toLocal8Bit().constData(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(QFileInfo(dir.filePath("to-fifo.png")).isSymLink());
+  EXPECT_EQ(QStringList({"chain.png", "dangling.png", "fifo.png", "link.png", "real", "to-fifo.png"}),
+            folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
+  EXPECT_EQ(QStringList({"map.png", "new.png"}), QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 class RenderCommand : public ::testing::Test {
@@ -271,6 +320,17 @@ TEST_F(RenderCommand, UnwritableFileNamesThePathAndTheReason) {
   EXPECT_NE(std::string::npos, p.err.find("No such file or directory")) << p.err;
 }
 
+TEST_F(RenderCommand, AFifoTargetIsRefusedNotReplaced) {
+  ASSERT_EQ(0, mkfifo(path("f.png").c_str(), 0600));
+  const Process p = RunCli("render --at 2012-11-03T00:00:00Z --size 200x100 --out '" + path("f.png") + "'");
+  EXPECT_EQ(1, p.status);
+  EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+  EXPECT_NE(std::string::npos, p.err.find(path("f.png"))) << p.err;
+  struct stat st {};
+  ASSERT_EQ(0, lstat(path("f.png").c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
   const std::string out = " --out '" + path("x.png") + "'";
   const std::string cases[] = {
@@ -313,11 +373,6 @@ TEST_F(RenderCommand, SizeSetsThePicturesSize) {
   QFile file(dir_.filePath("map.png"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QSize(640, 480), DecodePng(file.readAll()).size());
-}
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST_F(RenderCommand, TwoJobsWriteTheSameBytesAsOne) {
