@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -251,13 +252,43 @@ void CheckRenderOptions(const RenderOptions& options) {
 }
 
 std::int64_t NextAlignedUtc(std::int64_t utcMs, std::int64_t everyMs, const ReadingMode& reading, const Clock& clock) {
+  // The wall clock's offset at an instant; it changes at most once within
+  // a day of any instant, as the zone rules assume elsewhere.
   const auto offsetMs = [&](std::int64_t utc) { return ToMsTimeLine(StateOfUtc(utc, reading, clock).curTime) - utc; };
-  const std::int64_t wall = utcMs + offsetMs(utcMs);
-  const std::int64_t nextWall = (wall >= 0 ? wall / everyMs + 1 : -((-wall) / everyMs)) * everyMs;
-  // The offset in force at the aligned moment (a zone may change it in
-  // between); never an instant that is not later.
-  const std::int64_t guess = nextWall - offsetMs(utcMs);
-  return std::max(utcMs + 1, nextWall - offsetMs(guess));
+  const auto firstMultipleAbove = [&](std::int64_t wall) {
+    return (wall >= 0 ? wall / everyMs + 1 : -((-wall - 1) / everyMs)) * everyMs;
+  };
+  constexpr std::int64_t kNoInstant = std::numeric_limits<std::int64_t>::max();
+  std::int64_t best = kNoInstant;
+  // Each wall-clock multiple in turn, from the lowest that a later instant
+  // can read (after a change back, a multiple already passed comes again).
+  const std::int64_t lowest = std::min(offsetMs(utcMs), offsetMs(utcMs + kMsPerDay));
+  for (std::int64_t wall = firstMultipleAbove(utcMs + lowest);; wall += everyMs) {
+    const std::int64_t before = offsetMs(wall - kMsPerDay);
+    const std::int64_t after = offsetMs(wall + kMsPerDay);
+    // Later multiples are read later still.
+    if (wall - std::max(before, after) >= best) return best;
+    const auto consider = [&](std::int64_t utc) {
+      if (utc > utcMs) best = std::min(best, utc);
+    };
+    const bool first = offsetMs(wall - before) == before;
+    const bool second = offsetMs(wall - after) == after;
+    if (first) consider(wall - before);
+    if (second) consider(wall - after);
+    if (!first && !second) {
+      // Skipped by a change forward: the instant of the change, the first
+      // whose offset is the new one.
+      std::int64_t lo = wall - after;  // still the old offset
+      std::int64_t hi = wall - before;  // already the new one
+      while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (offsetMs(mid) == before ? lo : hi) = mid;
+      }
+      consider(hi);
+      // The rest of the skipped hour's multiples give the same instant.
+      wall = std::max(wall, firstMultipleAbove(hi + after) - everyMs);
+    }
+  }
 }
 
 int RunEvery(std::int64_t everyMs, const ReadingMode& reading, const Clock& clock, WallClockWait& wait,

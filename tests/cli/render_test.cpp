@@ -467,6 +467,48 @@ TEST(RenderEvery, NextInstantIsAMultipleOnTheWallClock) {
   }
 }
 
+// Local clocks that change their offset: a multiple in the skipped hour
+// gives the instant of the change (never one in the past, which would
+// render back to back), and the repeated hour is rendered too.
+TEST(RenderEvery, NextInstantAcrossAChangeOfOffsetIsNeverInThePast) {
+  constexpr std::int64_t kHour = 3'600'000;
+  struct Case {
+    const char* name;
+    std::int32_t offsetBefore;  // minutes east
+    std::int64_t changeUtc;
+    std::int32_t offsetAfter;
+    std::int64_t everyMs;
+    std::int64_t nowUtc;
+    std::int64_t nextUtc;
+  };
+  const std::int64_t berlinSpring = Utc(2024, 3, 31, 1, 0);
+  const std::int64_t berlinAutumn = Utc(2024, 10, 27, 1, 0);
+  const std::int64_t cairoSpring = Utc(2024, 4, 25, 22, 0);  // midnight becomes 01:00
+  const std::int64_t lordHoweSpring = Utc(2024, 10, 5, 15, 30);  // 02:00 becomes 02:30
+  const Case cases[] = {
+      {"Berlin, hourly, 02:00 skipped", 60, berlinSpring, 120, kHour, Utc(2024, 3, 31, 0, 5), berlinSpring},
+      {"Berlin, hourly, from the change", 60, berlinSpring, 120, kHour, berlinSpring, Utc(2024, 3, 31, 2, 0)},
+      {"Berlin, 10 minutes, 02:00 to 02:50 skipped", 60, berlinSpring, 120, 10 * 60'000, Utc(2024, 3, 31, 0, 55),
+       berlinSpring},
+      {"Cairo, daily, midnight skipped", 120, cairoSpring, 180, 24 * kHour, Utc(2024, 4, 25, 10, 0), cairoSpring},
+      {"Cairo, daily, the day after", 120, cairoSpring, 180, 24 * kHour, cairoSpring, Utc(2024, 4, 26, 21, 0)},
+      {"Lord Howe, hourly, half an hour skipped", 630, lordHoweSpring, 660, kHour, Utc(2024, 10, 5, 15, 10),
+       lordHoweSpring},
+      {"Berlin, hourly, into the repeated hour", 120, berlinAutumn, 60, kHour, Utc(2024, 10, 27, 0, 5), berlinAutumn},
+      {"Berlin, hourly, out of the repeated hour", 120, berlinAutumn, 60, kHour, berlinAutumn, Utc(2024, 10, 27, 2, 0)},
+      {"Berlin, 10 minutes, into the repeated hour", 120, berlinAutumn, 60, 10 * 60'000, Utc(2024, 10, 27, 0, 55),
+       berlinAutumn},
+      {"Berlin, daily, across the repeated hour", 120, berlinAutumn, 60, 24 * kHour, Utc(2024, 10, 26, 23, 30),
+       Utc(2024, 10, 27, 23, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock(c.offsetBefore);
+    clock.addTransition(c.changeUtc, c.offsetAfter);
+    EXPECT_EQ(c.nextUtc, NextAlignedUtc(c.nowUtc, c.everyMs, ReadingMode{TimeMode::Local, 0}, clock));
+  }
+}
+
 // At once, then on the clock's multiples; a jump of the clock either way
 // renders at once and aligns from there; a stop ends with status 0.
 TEST(RenderEvery, AlignsAndRealignsAfterJumpsOfTheClock) {
