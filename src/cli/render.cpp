@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "cli/report.h"
 #include "files/atomic_file.h"
 #include "observe/observation.h"
+#include "render/cancel.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
 #include "text/stored_texts.h"
@@ -70,8 +72,18 @@ QByteArray Encode(const QImage& image, ImageFormat format) {
   return format == ImageFormat::Jpeg ? EncodeJpeg(image, kJpegQuality) : EncodePng(image);
 }
 
-std::int64_t UtcMsOf(const std::string& text, const ReadingMode& reading, const Clock& clock) {
-  return ToMsTimeLine(ObservationUtc(StateOfInstant(ParseIsoInstant(text), reading, clock)));
+// The state of an instant option; its errors name the option.
+ObservationState StateOfOption(const std::string& text, const char* option, const ReadingMode& reading,
+                               const Clock& clock) {
+  try {
+    return StateOfInstant(ParseIsoInstant(text), reading, clock);
+  } catch (const InputError& e) {
+    throw InputError(option + std::string(": ") + e.what());
+  }
+}
+
+std::int64_t UtcMsOf(const std::string& text, const char* option, const ReadingMode& reading, const Clock& clock) {
+  return ToMsTimeLine(ObservationUtc(StateOfOption(text, option, reading, clock)));
 }
 
 std::string Lower(std::string_view s) {
@@ -89,6 +101,11 @@ int JobsFor(const RenderOptions& options) {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
+// A failed write that no later period can mend.
+bool EndsEvery(const FileError& e) {
+  return e.error() == 0 || e.error() == ENOENT || e.error() == ENOTDIR || e.error() == EISDIR || e.error() == ELOOP;
+}
+
 void ShowProgress(std::ostream& err, std::int64_t done, std::int64_t total) {
   constexpr int kWidth = 40;
   const int filled = static_cast<int>(done * kWidth / total);
@@ -101,8 +118,7 @@ void ShowProgress(std::ostream& err, std::int64_t done, std::int64_t total) {
 
 MapSizeArg ParseMapSize(std::string_view text) {
   const auto fail = [&]() -> MapSizeArg {
-    throw InputError("--size takes WIDTHxHEIGHT from 200x100 to 16384x8192, such as 3840x2160, not '" +
-                     std::string(text) + "'");
+    throw InputError("--size takes WIDTHxHEIGHT from 200x100 to 16384x8192, such as 3840x2160, not " + Echo(text));
   };
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) return fail();
@@ -125,8 +141,8 @@ int ParseJobs(std::string_view text) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), jobs);
   if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || r.ec != std::errc() ||
       r.ptr != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
-    throw InputError("--jobs takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not '" +
-                     std::string(text) + "'");
+    throw InputError("--jobs takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not " +
+                     Echo(text));
   }
   return jobs;
 }
@@ -379,18 +395,35 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
       }
       FrameRenderer renderer(options, nf, std::move(maps));
       const auto renderTo = [&](const ObservationState& state) {
-        WriteFileAtomically(QString::fromStdString(options.out), Encode(renderer.render(state), format));
+        // Asked to stop on the way: the picture is unfinished, the old file stays.
+        if (RenderCancelRequested()) return;
+        const QImage& picture = renderer.render(state);
+        if (RenderCancelRequested()) return;
+        const QByteArray bytes = Encode(picture, format);
+        if (RenderCancelRequested()) return;
+        WriteFileAtomically(QString::fromStdString(options.out), bytes);
       };
       if (options.everyMs > 0 && wait != nullptr) {
-        return RunEvery(options.everyMs, options.reading, clock, *wait,
-                        [&](std::int64_t utcMs) { renderTo(StateOfUtc(utcMs, options.reading, clock)); });
+        return RunEvery(options.everyMs, options.reading, clock, *wait, [&](std::int64_t utcMs) {
+          // A wallpaper outlives a full disk: one line, and the next period
+          // tries again. A folder that is gone or a target that is no file
+          // ends the run.
+          try {
+            renderTo(StateOfUtc(utcMs, options.reading, clock));
+          } catch (const FileError& e) {
+            if (EndsEvery(e)) throw;
+            err << "orbelia-cli: " << e.what() << "\n" << std::flush;
+          } catch (const ImageError& e) {
+            if (!RenderCancelRequested()) err << "orbelia-cli: " << e.what() << "\n" << std::flush;
+          }
+        });
       }
-      renderTo(options.at ? StateOfInstant(ParseIsoInstant(*options.at), options.reading, clock)
+      renderTo(options.at ? StateOfOption(*options.at, "--at", options.reading, clock)
                           : StateOfNow(options.reading, clock));
       return 0;
     }
-    const std::int64_t fromMs = UtcMsOf(*options.from, options.reading, clock);
-    const std::int64_t toMs = UtcMsOf(*options.to, options.reading, clock);
+    const std::int64_t fromMs = UtcMsOf(*options.from, "--from", options.reading, clock);
+    const std::int64_t toMs = UtcMsOf(*options.to, "--to", options.reading, clock);
     if (toMs < fromMs) throw InputError("--to lies before --from");
     const std::int64_t frames = (toMs - fromMs) / options.stepMs + 1;
     if (frames > kMaxFrames) {

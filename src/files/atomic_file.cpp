@@ -64,17 +64,18 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 void WriteFileAtomically(const QString& path, const QByteArray& data) {
   const std::string named = QFile::encodeName(path).toStdString();
-  const auto fail = [&](const std::string& reason) {
-    throw FileError("cannot write " + Echo(named) + ": " + reason);
+  const auto fail = [&](int error) {
+    throw FileError("cannot write " + Echo(named) + ": " + (error != 0 ? std::strerror(error) : "not a regular file"),
+                    error);
   };
   std::string target = named;
-  if (!followLinks(target)) fail(std::strerror(errno));
+  if (!followLinks(target)) fail(errno);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) fail(std::strerror(errno));
-  if (exists && S_ISDIR(old.st_mode)) fail(std::strerror(EISDIR));
+  if (!exists && errno != ENOENT) fail(errno);
+  if (exists && S_ISDIR(old.st_mode)) fail(EISDIR);
   // A FIFO or a device would become a plain file on the rename.
-  if (exists && !S_ISREG(old.st_mode)) fail("not a regular file");
+  if (exists && !S_ISREG(old.st_mode)) fail(0);
 
   // Beside the target, hidden, so that the rename stays in one file system.
   const std::string base = target.substr(folderOf(target).size(), 100);
@@ -83,12 +84,12 @@ void WriteFileAtomically(const QString& path, const QByteArray& data) {
   for (int attempt = 0; fd < 0; ++attempt) {
     temporary = folderOf(target) + "." + base + "." + randomSuffix();
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(std::strerror(errno));
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) fail(errno);
   }
   const auto failAndRemove = [&](int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
-    fail(std::strerror(error));
+    fail(error);
   };
   // The old file's permissions stay; a new one gets the umask's.
   if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) failAndRemove(errno);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 namespace orbelia {
 
@@ -11,7 +12,12 @@ namespace orbelia {
 // system's reason.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, int error = 0) : std::runtime_error(message), error_(error) {}
+  // The system's errno, or 0 for a target that is not a regular file.
+  int error() const { return error_; }
+
+ private:
+  int error_;
 };
 
 // Writes data to a temporary file in the target's folder, flushes it to the

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sstream>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,10 +20,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/wall_clock_wait.h"
 #include "files/atomic_file.h"
 #include "observe/observation.h"
 #include "platform/fake_clock.h"
@@ -36,6 +39,7 @@ namespace {
 
 using testing_support::Process;
 using testing_support::RunCli;
+using testing_support::SpawnCli;
 
 TEST(RenderArguments, Durations) {
   struct Case {
@@ -146,6 +150,28 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   EXPECT_EQ(QStringList({"map.png", "sub"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
+// A disk that fills up, for as long as it lives: files stop at 4 KiB
+// (writes past that fail with EFBIG).
+class SmallFileSizeLimit {
+ public:
+  SmallFileSizeLimit() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit small = saved_;
+    small.rlim_cur = 4096;
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  }
+  ~SmallFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  SmallFileSizeLimit(const SmallFileSizeLimit&) = delete;
+  SmallFileSizeLimit& operator=(const SmallFileSizeLimit&) = delete;
+
+ private:
+  void (*oldHandler_)(int);
+  struct rlimit saved_ {};
+};
+
 // A disk that fills up half way through: the file-size limit cuts the
 // write short the same way (the rest then fails with EFBIG instead of
 // ENOSPC). The message must give the system's reason, not "Unknown error".
@@ -155,20 +181,15 @@ TEST(AtomicFile, FullDiskIsReportedWithTheSystemsReason) {
   const QString path = dir.filePath("map.jpg");
   WriteFileAtomically(path, QByteArray("old picture"));
 
-  struct rlimit saved {};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
   std::string message;
-  try {
-    WriteFileAtomically(path, QByteArray(100000, 'x'));
-  } catch (const FileError& e) {
-    message = e.what();
+  {
+    const SmallFileSizeLimit limit;
+    try {
+      WriteFileAtomically(path, QByteArray(100000, 'x'));
+    } catch (const FileError& e) {
+      message = e.what();
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_NE(std::string::npos, message.find(path.toStdString())) << message;
   EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
@@ -367,6 +388,50 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
 
+// Every input that a message quotes goes through the one echo: a newline,
+// a terminal's escape or 100,000 characters still give one short line.
+TEST_F(RenderCommand, HostileInputsGiveOneShortEscapedLine) {
+  const std::string out = " --out '" + path("x.png") + "'";
+  const std::string hostile[] = {"1\n2", std::string(100000, '7'), "\x1b]0;title\x07\x1b[2J", "\xff\xfe\x80"};
+  struct Case {
+    const char* name;
+    std::string before;  // the command and option, up to the value
+    std::string after;
+    int status;
+  };
+  const Case cases[] = {
+      {"--size", "render --size '", "'" + out, 2},
+      {"--jobs", "render --from 2024-01-01Z --to 2024-01-01Z --step 1h --jobs '", "' --out '" + path("%d.png") + "'", 2},
+      {"--every", "render --every '", "'" + out, 2},
+      {"--step", "render --from 2024-01-01Z --to 2024-01-01Z --step '", "' --out '" + path("%d.png") + "'", 2},
+      {"--at", "render --at '", "'" + out, 2},
+      {"--from", "render --to 2024-01-01Z --step 1h --from '", "' --out '" + path("%d.png") + "'", 2},
+      {"--out", "render --out '", ".gif'", 2},
+      {"--out, a series", "render --from 2024-01-01Z --to 2024-01-01Z --step 1h --out '", "%d%d.png'", 2},
+      {"--out, no folder", "render --size 200x100 --out '" + path("missing/"), ".png'", 1},
+      {"--night", "render --night '", "'" + out, 2},
+      {"--user", "render --user '", "'" + out, 2},
+      {"--mode", "render --mode '", "'" + out, 2},
+      {"--zone", "render --zone '", "'" + out, 2},
+      {"an unknown option", "render '--", "'" + out, 2},
+      {"an argument", "render '", "'" + out, 2},
+      {"a command", "'", "'", 2},
+      {"ephemeris --at", "ephemeris --at '", "'", 2},
+      {"ephemeris --format", "ephemeris --format '", "'", 2},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& input : hostile) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(&input - hostile));
+      const Process p = RunCli(c.before + input + c.after);
+      EXPECT_EQ(c.status, p.status) << p.err.substr(0, 300);
+      EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err.substr(0, 300);
+      EXPECT_LT(p.err.size(), 400u) << p.err.substr(0, 300);
+      EXPECT_EQ(std::string::npos, p.err.find_first_of("\x1b\x07\r")) << p.err.substr(0, 300);
+    }
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(RenderCommand, SizeSetsThePicturesSize) {
   const Process p = RunCli("render --at 2012-11-03T00:00:00Z --size 640x480 --out '" + path("map.png") + "'");
   ASSERT_EQ(0, p.status) << p.err;
@@ -530,35 +595,148 @@ TEST(RenderEvery, AlignsAndRealignsAfterJumpsOfTheClock) {
             rendered);
 }
 
+// Wakes `count` times, each time at the deadline asked for, then stops.
+class CountingWait final : public WallClockWait {
+ public:
+  CountingWait(FakeClock& clock, int count) : clock_(clock), left_(count) {}
+  Wake until(std::int64_t utcMs) override {
+    if (left_-- <= 0) return Wake::Stop;
+    clock_.setUtc(FromMsTimeLine(utcMs));
+    return Wake::Reached;
+  }
+
+ private:
+  FakeClock& clock_;
+  int left_;
+};
+
+// A wallpaper outlives a full disk (here the file-size limit): each failed
+// write is one line and the next period tries again. A folder that is gone
+// ends the run with status 1.
+TEST(RenderEvery, AFailedWriteIsReportedAndTriedAgainNextPeriod) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RenderOptions options;
+  options.reading = ReadingMode{TimeMode::Gmt, 0};
+  options.size = {200, 100};
+  options.everyMs = 60'000;
+  options.out = dir.filePath("wall.png").toStdString();
+  FakeClock clock;
+  clock.setUtc(FromMsTimeLine(Utc(2024, 5, 1, 12, 0, 30)));
+
+  std::ostringstream full;
+  CountingWait threeWaits(clock, 3);
+  {
+    const SmallFileSizeLimit limit;
+    EXPECT_EQ(0, RunRender(options, clock, PointFormat(), full, false, &threeWaits));
+  }
+  const std::string lines = full.str();
+  EXPECT_EQ(4, std::count(lines.begin(), lines.end(), '\n')) << lines;
+  EXPECT_NE(std::string::npos, lines.find(std::strerror(EFBIG))) << lines;
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // Room again: the next period writes.
+  std::ostringstream roomy;
+  CountingWait oneWait(clock, 1);
+  EXPECT_EQ(0, RunRender(options, clock, PointFormat(), roomy, false, &oneWait));
+  EXPECT_TRUE(roomy.str().empty()) << roomy.str();
+  EXPECT_EQ(QSize(200, 100), DecodePng(Contents(dir.filePath("wall.png"))).size());
+
+  options.out = dir.filePath("gone/wall.png").toStdString();
+  std::ostringstream gone;
+  CountingWait manyWaits(clock, 100);
+  EXPECT_EQ(1, RunRender(options, clock, PointFormat(), gone, false, &manyWaits));
+  const std::string goneLines = gone.str();
+  EXPECT_EQ(1, std::count(goneLines.begin(), goneLines.end(), '\n')) << goneLines;
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!condition()) {
+    if (waited.elapsed() > 60'000) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The exit status, or -1 when a signal ended it.
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 // The real command: SIGTERM while it waits ends it at once with status 0,
 // and the folder holds the one whole picture.
 TEST_F(RenderCommand, EveryEndsCleanlyOnASignal) {
-  const char* cli = std::getenv("ORBELIA_CLI");
-  ASSERT_NE(nullptr, cli);
   const std::string out = path("wallpaper.jpg");
-  std::vector<std::string> args = {cli, "render", "--every", "1h", "--size", "400x200", "--out", out};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(0, posix_spawn(&pid, cli, nullptr, nullptr, argv.data(), environ));
-  QElapsedTimer waited;
-  waited.start();
-  while (!QFile::exists(QString::fromStdString(out)) && waited.elapsed() < 20'000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(QFile::exists(QString::fromStdString(out))) << "no first picture";
+  const pid_t pid = SpawnCli({"render", "--every", "1h", "--size", "400x200", "--out", out});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(QString::fromStdString(out)); })) << "no first picture";
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   QElapsedTimer stopping;
   stopping.start();
   ASSERT_EQ(0, kill(pid, SIGTERM));
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_EQ(0, ExitStatus(pid));
   EXPECT_LT(stopping.elapsed(), 1000);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_EQ(QStringList({"wallpaper.jpg"}), QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden));
   EXPECT_EQ(QSize(400, 200), DecodeJpeg(Contents(QString::fromStdString(out))).size());
+}
+
+// SIGTERM in the middle of a 16K picture: the drawing gives up, the old
+// file stays as it was, and the status is 0.
+TEST_F(RenderCommand, EveryStopsARenderUnderWayAndKeepsTheOldFile) {
+  const std::string out = path("wallpaper.jpg");
+  {
+    QFile old(QString::fromStdString(out));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old picture");
+  }
+  const pid_t pid = SpawnCli({"render", "--every", "1h", "--size", "16384x8192", "--out", out});
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // well into the drawing
+  ASSERT_EQ(0, kill(pid, SIGTERM));
+  EXPECT_EQ(0, ExitStatus(pid));
+  EXPECT_EQ(QByteArray("old picture"), Contents(QString::fromStdString(out)));
+  EXPECT_EQ(QStringList({"wallpaper.jpg"}), QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden));
+}
+
+// Started with SIGINT ignored (nohup, a shell's background job), --every
+// keeps it ignored: it goes on rendering after a SIGINT; SIGTERM ends it.
+TEST_F(RenderCommand, EveryKeepsAnInheritedIgnoreOfSigint) {
+  const std::string out = path("wallpaper.jpg");
+  const pid_t pid = SpawnCli({"render", "--every", "1s", "--size", "200x100", "--out", out}, "INT");
+  ASSERT_GT(pid, 0);
+  const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
+  ASSERT_TRUE(WaitFor([&] { return InodeOf(out) != 0; })) << "no first picture";
+  ASSERT_EQ(0, kill(pid, SIGINT));
+  // Each picture is a new file renamed into place: two more after the
+  // signal show that the loop went on.
+  for (int i = 0; i < 2; ++i) {
+    const ino_t before = InodeOf(out);
+    ASSERT_TRUE(WaitFor([&] { return InodeOf(out) != before || !running(); }));
+    ASSERT_TRUE(running()) << "SIGINT ended it";
+  }
+  ASSERT_EQ(0, kill(pid, SIGTERM));
+  EXPECT_EQ(0, ExitStatus(pid));
+}
+
+// Once --every has taken SIGINT and SIGTERM, it keeps them until the
+// process ends: a second signal while it shuts down cannot kill it (143).
+TEST(RenderEvery, StopSignalsStayHandledAfterTheWaitEnds) {
+  { SystemWallClockWait wait; }
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    struct sigaction action {};
+    ASSERT_EQ(0, sigaction(signal, nullptr, &action));
+    EXPECT_NE(SIG_DFL, action.sa_handler);
+  }
 }
 
 }  // namespace
