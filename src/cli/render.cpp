@@ -243,6 +243,7 @@ void CheckRenderOptions(const RenderOptions& options) {
     if (options.at) throw InputError("--every renders the present moment and does not go with --at");
     if (series) throw InputError("--every does not go with --from, --to or --step");
   }
+  if (options.jobs != 0 && !series) throw InputError("--jobs goes with a series of frames (--from, --to and --step)");
   if (series) {
     if (!options.from || !options.to || options.stepMs <= 0) {
       throw InputError("a series of frames needs --from, --to and --step");

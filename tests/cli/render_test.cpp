@@ -432,6 +432,60 @@ TEST_F(RenderCommand, HostileInputsGiveOneShortEscapedLine) {
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
 
+// An option that would change nothing is refused rather than ignored:
+// --jobs without a series, and any option given twice (in any command),
+// one of whose values would be dropped.
+TEST_F(RenderCommand, OptionsThatWouldDoNothingAreRefused) {
+  const std::string out = " --out '" + path("x.png") + "'";
+  struct Case {
+    std::string args;
+    const char* option;  // named in the message
+  };
+  const Case cases[] = {
+      {"render --jobs 2" + out, "--jobs"},
+      {"render --every 1h --jobs 2" + out, "--jobs"},
+      {"render --size 400x200 --size 500x250" + out, "--size"},
+      {"render --night shade --night lights" + out, "--night"},
+      {"render --out '" + path("y.png") + "'" + out, "--out"},
+      {"render --dm --dm" + out, "--dm"},
+      {"ephemeris --format json --format text", "--format"},
+      {"ephemeris --zone 2 --zone 3", "--zone"},
+      {"sky --user 1,2 --user 3,4", "--user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Process p = RunCli(c.args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+    EXPECT_NE(std::string::npos, p.err.find(c.option)) << p.err;
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+  // What may come more than once still does.
+  EXPECT_EQ(0, RunCli("ephemeris --at 2024-01-01Z --at 2024-01-02Z").status);
+}
+
+// At the calendar's ends the message still names the option.
+TEST_F(RenderCommand, InstantsOutsideTheCalendarNameTheirOption) {
+  struct Case {
+    std::string args;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"render --at 0001-01-01T00:00:00+05:00 --out '" + path("x.png") + "'", "orbelia-cli: --at: "},
+      {"render --from 0001-01-01T00:00:00+05:00 --to 0001-01-02T00:00:00Z --step 1h --out '" + path("%d.png") + "'",
+       "orbelia-cli: --from: "},
+      {"render --from 9999-12-31T00:00:00Z --to 9999-12-31T23:00:00-05:00 --step 1h --out '" + path("%d.png") + "'",
+       "orbelia-cli: --to: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Process p = RunCli(c.args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(0u, p.err.find(c.prefix)) << p.err;
+    EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+  }
+}
+
 TEST_F(RenderCommand, SizeSetsThePicturesSize) {
   const Process p = RunCli("render --at 2012-11-03T00:00:00Z --size 640x480 --out '" + path("map.png") + "'");
   ASSERT_EQ(0, p.status) << p.err;
