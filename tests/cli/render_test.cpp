@@ -443,7 +443,7 @@ TEST_F(RenderCommand, OptionsThatWouldDoNothingAreRefused) {
   };
   const Case cases[] = {
       {"render --jobs 2" + out, "--jobs"},
-      {"render --every 1h --jobs 2" + out, "--jobs"},
+      {"render --at 2024-01-01Z --jobs 2" + out, "--jobs"},
       {"render --size 400x200 --size 500x250" + out, "--size"},
       {"render --night shade --night lights" + out, "--night"},
       {"render --out '" + path("y.png") + "'" + out, "--out"},
