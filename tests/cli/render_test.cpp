@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "platform/fake_clock.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
+#include "support/file_size_limit.h"
 #include "support/run_cli.h"
 #include "text/stored_texts.h"
 
@@ -39,6 +41,7 @@ namespace {
 
 using testing_support::Process;
 using testing_support::RunCli;
+using testing_support::SmallFileSizeLimit;
 using testing_support::SpawnCli;
 
 TEST(RenderArguments, Durations) {
@@ -149,28 +152,6 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   EXPECT_THROW(WriteFileAtomically(dir.filePath("map.png/inner.png"), QByteArray("x")), FileError);
   EXPECT_EQ(QStringList({"map.png", "sub"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
-
-// A disk that fills up, for as long as it lives: files stop at 4 KiB
-// (writes past that fail with EFBIG).
-class SmallFileSizeLimit {
- public:
-  SmallFileSizeLimit() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    struct rlimit small = saved_;
-    small.rlim_cur = 4096;
-    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  }
-  ~SmallFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  SmallFileSizeLimit(const SmallFileSizeLimit&) = delete;
-  SmallFileSizeLimit& operator=(const SmallFileSizeLimit&) = delete;
-
- private:
-  void (*oldHandler_)(int);
-  struct rlimit saved_ {};
-};
 
 // A disk that fills up half way through: the file-size limit cuts the
 // write short the same way (the rest then fails with EFBIG instead of
@@ -726,6 +707,16 @@ ino_t InodeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Whether the process has its own handler for SIGTERM yet (the mask of
+// caught signals in /proc).
+bool CatchesSigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+  }
+  return false;
+}
+
 // The real command: SIGTERM while it waits ends it at once with status 0,
 // and the folder holds the one whole picture.
 TEST_F(RenderCommand, EveryEndsCleanlyOnASignal) {
@@ -754,7 +745,8 @@ TEST_F(RenderCommand, EveryStopsARenderUnderWayAndKeepsTheOldFile) {
   }
   const pid_t pid = SpawnCli({"render", "--every", "1h", "--size", "16384x8192", "--out", out});
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // well into the drawing
+  ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(pid); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // into the drawing
   ASSERT_EQ(0, kill(pid, SIGTERM));
   EXPECT_EQ(0, ExitStatus(pid));
   EXPECT_EQ(QByteArray("old picture"), Contents(QString::fromStdString(out)));
