@@ -99,8 +99,10 @@ ReadingMode ReadReadingMode(const QCommandLineParser& parser) {
   return reading;
 }
 
-// Parses args for a command; false when help was printed.
-bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& args) {
+// Parses args for a command; false when help was printed. An option given
+// twice would have one of its values ignored: refused, unless repeatable.
+bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& args,
+           const QStringList& repeatable = {}) {
   // Our own help option: Qt's also offers --help-all, for options that this
   // tool does not take.
   const QCommandLineOption help({"h", "help"}, "Displays this help.");
@@ -117,6 +119,11 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
   }
   if (!parser.positionalArguments().isEmpty()) {
     throw BadArgument{"unexpected argument " + EchoQ(parser.positionalArguments().first()) + " (try --help)"};
+  }
+  QStringList seen;
+  for (const QString& name : parser.optionNames()) {
+    if (seen.contains(name) && !repeatable.contains(name)) throw BadArgument{"--" + name + " is given twice"};
+    seen.append(name);
   }
   return true;
 }
@@ -142,7 +149,9 @@ int Ephemeris(const QStringList& args) {
       "Output: JSON Lines, one object per instant (numbers with the point, readouts in the locale),\n"
       "or text for a person. A line of --stdin that does not read gives {\"input\":..,\"error\":..}\n"
       "and the exit status is then 1. Bad arguments give exit status 2; output that cannot be\n"
-      "written (a full disk, a closed pipe) ends the run with status 1.\n"
+      "written (a full disk) ends the run with status 1. A closed pipe (| head) ends it at once\n"
+      "through SIGPIPE, silently, as it does other tools (the shell shows status 141); with\n"
+      "SIGPIPE ignored, with status 1.\n"
       "\n"
       "JSON fields (angles in degrees, north and east positive):\n"
       "  utc                          the instant in UTC, ISO 8601 with milliseconds\n"
@@ -177,7 +186,7 @@ int Ephemeris(const QStringList& args) {
       {"format", "Output format: json (the default) or text.", "json|text"},
   });
   AddReadingOptions(parser);
-  if (!Parse(parser, "ephemeris", args)) return 0;
+  if (!Parse(parser, "ephemeris", args, {"at"})) return 0;
 
   EphemerisOptions options;
   for (const QString& at : parser.values("at")) options.instants.push_back(at.toStdString());
@@ -221,8 +230,10 @@ int Render(const QStringList& args) {
       QString("Draws the map of an instant, as the window shows it, into a JPEG (quality 97) or PNG\n"
               "file; or, with --from, --to and --step, a series of frames numbered from 0, rendered in\n"
               "--jobs threads; or, with --every, the present moment again and again, for a wallpaper.\n"
-              "Files are written beside their target and renamed into place, so a failed write never\n"
-              "leaves a half-written file. No display is needed.\n"
+              "Files are written beside their target, flushed to the disk and renamed into place, so a\n"
+              "failed write (or a crash) never leaves a half-written file. A symbolic link is followed:\n"
+              "the file it points at is replaced, the link stays. A target that is not a regular file\n"
+              "(a FIFO, a device) is refused. No display is needed.\n"
               "\n"
               "The map is 1000x500 unless --size says otherwise: any WIDTHxHEIGHT from 200x100 to\n"
               "16384x8192, the whole globe stretched to it, the world map resampled from its 2048x1024\n"
@@ -233,7 +244,14 @@ int Render(const QStringList& args) {
       "\n"
       "--every DURATION renders now, then each time the clock of the --mode reads a multiple of\n"
       "DURATION (with 10m: at :00, :10, :20 ...), and at once after the clock is set or the machine\n"
-      "wakes. SIGINT or SIGTERM ends it with status 0, never in the middle of a file.\n"
+      "wakes. A multiple that a change to summer time skips is rendered at the change; those of\n"
+      "an hour that comes twice, both times. SIGINT or SIGTERM ends it with status 0, within a\n"
+      "second even in the middle of a large picture, whose old file then stays; a signal that it\n"
+      "inherits as ignored (nohup) stays ignored. A file that cannot be written (a full disk) is\n"
+      "one line on stderr, and the next multiple tries again; a missing folder, or a target that\n"
+      "is not a file, ends it with status 1.\n"
+      "\n"
+      "No option may be given twice.\n"
       "\n"
       "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n"
       "\n"
@@ -255,7 +273,7 @@ int Render(const QStringList& args) {
       {"step", "Time between two frames of a series.", "DURATION"},
       {"size", "The picture's size, from 200x100 to 16384x8192 (default 1000x500).", "WIDTHxHEIGHT"},
       {"jobs", "Threads that render the frames of a series, 1 to 256 (default: one per processor); the "
-               "files are the same whatever the number.", "N"},
+               "files are the same whatever the number. Only with a series.", "N"},
       {"every", "Render the present moment now and again at each multiple of DURATION on the clock, "
                 "replacing --out each time, until SIGINT or SIGTERM.", "DURATION"},
       {"no-degree-lines", "Leave out the meridians, parallels, tropics and polar circles."},
@@ -268,7 +286,8 @@ int Render(const QStringList& args) {
                "minutes, seconds; N S E, and W or O (oeste) for west).", "LAT,LON"},
   });
   AddReadingOptions(parser);
-  if (!Parse(parser, "render", args)) return 0;
+  // --at twice has a message of its own.
+  if (!Parse(parser, "render", args, {"at"})) return 0;
 
   const NumberFormat nf = SystemNumberFormat();
   RenderOptions options;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +19,7 @@
 #include "cli/report.h"
 #include "files/atomic_file.h"
 #include "observe/observation.h"
+#include "render/cancel.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
 #include "text/stored_texts.h"
@@ -69,8 +72,18 @@ QByteArray Encode(const QImage& image, ImageFormat format) {
   return format == ImageFormat::Jpeg ? EncodeJpeg(image, kJpegQuality) : EncodePng(image);
 }
 
-std::int64_t UtcMsOf(const std::string& text, const ReadingMode& reading, const Clock& clock) {
-  return ToMsTimeLine(ObservationUtc(StateOfInstant(ParseIsoInstant(text), reading, clock)));
+// The state of an instant option; its errors name the option.
+ObservationState StateOfOption(const std::string& text, const char* option, const ReadingMode& reading,
+                               const Clock& clock) {
+  try {
+    return StateOfInstant(ParseIsoInstant(text), reading, clock);
+  } catch (const InputError& e) {
+    throw InputError(option + std::string(": ") + e.what());
+  }
+}
+
+std::int64_t UtcMsOf(const std::string& text, const char* option, const ReadingMode& reading, const Clock& clock) {
+  return ToMsTimeLine(ObservationUtc(StateOfOption(text, option, reading, clock)));
 }
 
 std::string Lower(std::string_view s) {
@@ -88,6 +101,11 @@ int JobsFor(const RenderOptions& options) {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
+// A failed write that no later period can mend.
+bool EndsEvery(const FileError& e) {
+  return e.error() == 0 || e.error() == ENOENT || e.error() == ENOTDIR || e.error() == EISDIR || e.error() == ELOOP;
+}
+
 void ShowProgress(std::ostream& err, std::int64_t done, std::int64_t total) {
   constexpr int kWidth = 40;
   const int filled = static_cast<int>(done * kWidth / total);
@@ -100,8 +118,7 @@ void ShowProgress(std::ostream& err, std::int64_t done, std::int64_t total) {
 
 MapSizeArg ParseMapSize(std::string_view text) {
   const auto fail = [&]() -> MapSizeArg {
-    throw InputError("--size takes WIDTHxHEIGHT from 200x100 to 16384x8192, such as 3840x2160, not '" +
-                     std::string(text) + "'");
+    throw InputError("--size takes WIDTHxHEIGHT from 200x100 to 16384x8192, such as 3840x2160, not " + Echo(text));
   };
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) return fail();
@@ -124,8 +141,8 @@ int ParseJobs(std::string_view text) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), jobs);
   if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || r.ec != std::errc() ||
       r.ptr != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
-    throw InputError("--jobs takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not '" +
-                     std::string(text) + "'");
+    throw InputError("--jobs takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not " +
+                     Echo(text));
   }
   return jobs;
 }
@@ -226,6 +243,7 @@ void CheckRenderOptions(const RenderOptions& options) {
     if (options.at) throw InputError("--every renders the present moment and does not go with --at");
     if (series) throw InputError("--every does not go with --from, --to or --step");
   }
+  if (options.jobs != 0 && !series) throw InputError("--jobs goes with a series of frames (--from, --to and --step)");
   if (series) {
     if (!options.from || !options.to || options.stepMs <= 0) {
       throw InputError("a series of frames needs --from, --to and --step");
@@ -251,13 +269,43 @@ void CheckRenderOptions(const RenderOptions& options) {
 }
 
 std::int64_t NextAlignedUtc(std::int64_t utcMs, std::int64_t everyMs, const ReadingMode& reading, const Clock& clock) {
+  // The wall clock's offset at an instant; it changes at most once within
+  // a day of any instant, as the zone rules assume elsewhere.
   const auto offsetMs = [&](std::int64_t utc) { return ToMsTimeLine(StateOfUtc(utc, reading, clock).curTime) - utc; };
-  const std::int64_t wall = utcMs + offsetMs(utcMs);
-  const std::int64_t nextWall = (wall >= 0 ? wall / everyMs + 1 : -((-wall) / everyMs)) * everyMs;
-  // The offset in force at the aligned moment (a zone may change it in
-  // between); never an instant that is not later.
-  const std::int64_t guess = nextWall - offsetMs(utcMs);
-  return std::max(utcMs + 1, nextWall - offsetMs(guess));
+  const auto firstMultipleAbove = [&](std::int64_t wall) {
+    return (wall >= 0 ? wall / everyMs + 1 : -((-wall - 1) / everyMs)) * everyMs;
+  };
+  constexpr std::int64_t kNoInstant = std::numeric_limits<std::int64_t>::max();
+  std::int64_t best = kNoInstant;
+  // Each wall-clock multiple in turn, from the lowest that a later instant
+  // can read (after a change back, a multiple already passed comes again).
+  const std::int64_t lowest = std::min(offsetMs(utcMs), offsetMs(utcMs + kMsPerDay));
+  for (std::int64_t wall = firstMultipleAbove(utcMs + lowest);; wall += everyMs) {
+    const std::int64_t before = offsetMs(wall - kMsPerDay);
+    const std::int64_t after = offsetMs(wall + kMsPerDay);
+    // Later multiples are read later still.
+    if (wall - std::max(before, after) >= best) return best;
+    const auto consider = [&](std::int64_t utc) {
+      if (utc > utcMs) best = std::min(best, utc);
+    };
+    const bool first = offsetMs(wall - before) == before;
+    const bool second = offsetMs(wall - after) == after;
+    if (first) consider(wall - before);
+    if (second) consider(wall - after);
+    if (!first && !second) {
+      // Skipped by a change forward: the instant of the change, the first
+      // whose offset is the new one.
+      std::int64_t lo = wall - after;  // still the old offset
+      std::int64_t hi = wall - before;  // already the new one
+      while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (offsetMs(mid) == before ? lo : hi) = mid;
+      }
+      consider(hi);
+      // The rest of the skipped hour's multiples give the same instant.
+      wall = std::max(wall, firstMultipleAbove(hi + after) - everyMs);
+    }
+  }
 }
 
 int RunEvery(std::int64_t everyMs, const ReadingMode& reading, const Clock& clock, WallClockWait& wait,
@@ -316,7 +364,7 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
         fail(k, e.what());
         return;
       } catch (const ImageError& e) {
-        fail(k, "cannot encode '" + path + "': " + e.what());
+        fail(k, "cannot encode " + Echo(path) + ": " + e.what());
         return;
       }
       const std::lock_guard<std::mutex> hold(lock);
@@ -348,18 +396,35 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
       }
       FrameRenderer renderer(options, nf, std::move(maps));
       const auto renderTo = [&](const ObservationState& state) {
-        WriteFileAtomically(QString::fromStdString(options.out), Encode(renderer.render(state), format));
+        // Asked to stop on the way: the picture is unfinished, the old file stays.
+        if (RenderCancelRequested()) return;
+        const QImage& picture = renderer.render(state);
+        if (RenderCancelRequested()) return;
+        const QByteArray bytes = Encode(picture, format);
+        if (RenderCancelRequested()) return;
+        WriteFileAtomically(QString::fromStdString(options.out), bytes);
       };
       if (options.everyMs > 0 && wait != nullptr) {
-        return RunEvery(options.everyMs, options.reading, clock, *wait,
-                        [&](std::int64_t utcMs) { renderTo(StateOfUtc(utcMs, options.reading, clock)); });
+        return RunEvery(options.everyMs, options.reading, clock, *wait, [&](std::int64_t utcMs) {
+          // A wallpaper outlives a full disk: one line, and the next period
+          // tries again. A folder that is gone or a target that is no file
+          // ends the run.
+          try {
+            renderTo(StateOfUtc(utcMs, options.reading, clock));
+          } catch (const FileError& e) {
+            if (EndsEvery(e)) throw;
+            err << "orbelia-cli: " << e.what() << "\n" << std::flush;
+          } catch (const ImageError& e) {
+            if (!RenderCancelRequested()) err << "orbelia-cli: " << e.what() << "\n" << std::flush;
+          }
+        });
       }
-      renderTo(options.at ? StateOfInstant(ParseIsoInstant(*options.at), options.reading, clock)
+      renderTo(options.at ? StateOfOption(*options.at, "--at", options.reading, clock)
                           : StateOfNow(options.reading, clock));
       return 0;
     }
-    const std::int64_t fromMs = UtcMsOf(*options.from, options.reading, clock);
-    const std::int64_t toMs = UtcMsOf(*options.to, options.reading, clock);
+    const std::int64_t fromMs = UtcMsOf(*options.from, "--from", options.reading, clock);
+    const std::int64_t toMs = UtcMsOf(*options.to, "--to", options.reading, clock);
     if (toMs < fromMs) throw InputError("--to lies before --from");
     const std::int64_t frames = (toMs - fromMs) / options.stepMs + 1;
     if (frames > kMaxFrames) {

@@ -80,7 +80,9 @@ class WallClockWait {
 
 // The first instant after utcMs at which the wall clock of the reading
 // (the zone's, GMT or the custom zone) reads a whole multiple of everyMs:
-// with 10 minutes, :00, :10, :20 ...
+// with 10 minutes, :00, :10, :20 ... A multiple that the clock skips (a
+// change to summer time) gives the instant of the change; the multiples of
+// an hour that comes twice are each taken twice.
 std::int64_t NextAlignedUtc(std::int64_t utcMs, std::int64_t everyMs, const ReadingMode& reading, const Clock& clock);
 
 // Renders the present moment at once, then again at each aligned instant;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "render/cancel.h"
 #include "time/tdatetime.h"
 
 namespace orbelia {
@@ -18,42 +19,45 @@ namespace {
 // 1970-01-01 on the millisecond time line.
 constexpr std::int64_t kUnixEpochMs = 719162 * kMsPerDay;
 
-// The signal handler's only work: one byte into a pipe that the wait
-// polls (write is async-signal-safe). Whatever thread takes the signal.
+// The signal handler's only work: ask the drawing to stop, and put one
+// byte into a pipe that the wait polls (both async-signal-safe), whatever
+// thread takes the signal. The pipe and the handlers stay for the rest of
+// the process, so that a second signal while it ends is taken the same way.
 int stopPipe[2] = {-1, -1};
 
 void onStopSignal(int) {
   const int saved = errno;
+  RequestRenderCancel();
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(stopPipe[1], &byte, 1);
   errno = saved;
 }
 
-void setStopHandlers(void (*handler)(int)) {
+void installStopHandlers() {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction inherited {};
+    // An ignored signal stays ignored, as under nohup.
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace
 
 SystemWallClockWait::SystemWallClockWait() {
-  if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe for the signals");
+  if (stopPipe[0] < 0 && pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot create a pipe for the signals");
+  }
   timer_ = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
   if (timer_ < 0) throw std::runtime_error("cannot create a timer");
-  setStopHandlers(onStopSignal);
+  installStopHandlers();
 }
 
-SystemWallClockWait::~SystemWallClockWait() {
-  setStopHandlers(SIG_DFL);
-  close(timer_);
-  close(stopPipe[0]);
-  close(stopPipe[1]);
-  stopPipe[0] = stopPipe[1] = -1;
-}
+SystemWallClockWait::~SystemWallClockWait() { close(timer_); }
 
 WallClockWait::Wake SystemWallClockWait::until(std::int64_t utcMs) {
   const std::int64_t unixMs = utcMs - kUnixEpochMs;

@@ -17,6 +17,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "render/cancel.h"
 #include "render/huge_pages.h"
 
 namespace orbelia {
@@ -268,6 +269,10 @@ bool runJpegEncode(JpegEncodeGuard& g, const QImage& image, int quality) {
 
   g.row.resize(static_cast<std::size_t>(width) * 3);
   while (g.cinfo.next_scanline < g.cinfo.image_height) {
+    if (RenderCancelRequested()) {
+      std::snprintf(g.err.message, sizeof g.err.message, "cancelled");
+      return false;
+    }
     const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(g.cinfo.next_scanline)));
     JSAMPLE* out = g.row.data();
     for (int x = 0; x < width; ++x, out += 3) {
@@ -415,7 +420,6 @@ struct PngEncodeGuard {
   PngWriter writer;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::vector<png_const_bytep> rows;
 
   ~PngEncodeGuard() {
     if (png != nullptr) {
@@ -450,11 +454,10 @@ bool runPngEncode(PngEncodeGuard& g, const QImage& image, bool alpha) {
     png_set_filler(g.png, 0, PNG_FILLER_BEFORE);
   }
 #endif
-  g.rows.resize(static_cast<std::size_t>(image.height()));
   for (int y = 0; y < image.height(); ++y) {
-    g.rows[static_cast<std::size_t>(y)] = image.constScanLine(y);
+    if (RenderCancelRequested()) png_error(g.png, "cancelled");
+    png_write_row(g.png, image.constScanLine(y));
   }
-  png_write_image(g.png, const_cast<png_bytepp>(g.rows.data()));
   png_write_end(g.png, nullptr);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "astro/terminator.h"
 #include "observe/observation.h"
 #include "render/assets.h"
+#include "render/cancel.h"
 #include "render/canvas.h"
 #include "render/huge_pages.h"
 #include "render/image_codecs.h"
@@ -594,6 +595,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   // prepareRendBmp gave RendBmp the base's size, so the night can draw from it.
   layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
+  if (RenderCancelRequested()) return;  // unfinished anyway
   if (scene.degreeLines) layers.degreeLines();
   if (scene.timeZoneLines) layers.timeZoneLines();
   layers.markers(sunLat, sunLon, moonLat, moonLon);

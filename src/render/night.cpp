@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "render/cancel.h"
+
 namespace orbelia {
 
 // A thread kept for the layer's frames, that takes shares of the rows while
@@ -353,6 +355,10 @@ void NightLayer::indexLights(const QImage& lights) {
   litPixels_.clear();
   const LinearLight& linear = linearLight();
   for (int y = 0; y < lights.height(); ++y) {
+    if (RenderCancelRequested()) {
+      lightsKey_ = 0;  // unfinished: made again next time
+      return;
+    }
     const auto* row = reinterpret_cast<const QRgb*>(lights.constScanLine(y));
     for (int x = 0; x < lights.width(); ++x) {
       if (x % kLitBucket == 0) {
@@ -395,6 +401,10 @@ const QRgb* NightLayer::nightPicture(const QImage* base, bool withLights) {
     const std::uint32_t nightLight = nightLightWeight();
     nightPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
     for (int y = 0; y < base->height(); ++y) {
+      if (RenderCancelRequested()) {
+        nightPixels_.clear();  // unfinished: made again next time
+        return nullptr;
+      }
       QRgb* out = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
       std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
       darkenRun(out, out, width, night);
@@ -411,7 +421,7 @@ const QRgb* NightLayer::nightPicture(const QImage* base, bool withLights) {
 
 void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights,
                       const QImage* base) {
-  if (style == NightStyle::None || picture.isNull()) return;
+  if (style == NightStyle::None || picture.isNull() || RenderCancelRequested()) return;
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
   const int width = picture.width();
   const int height = picture.height();
@@ -475,6 +485,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   // Rows [y0, y1), with the bounds of the row drawn last.
   const auto drawRows = [&](int y0, int y1, Bounds& previous) {
     for (int y = y0; y < y1; ++y) {
+      if (RenderCancelRequested()) return;
       auto* row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
       // Read from the base when there is one, so that each pixel is written once.
       const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "render/cancel.h"
 #include "render/huge_pages.h"
 
 namespace orbelia {
@@ -161,6 +162,7 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
       return static_cast<const Lanes*>(resampled);
     };
     for (int y = yBegin; y < yEnd; ++y) {
+      if (RenderCancelRequested()) return;
       std::fill(row.begin(), row.end(), Lanes{0, 0, 0, 0});
       for (int k = down.first[static_cast<std::size_t>(y)]; k < down.first[static_cast<std::size_t>(y) + 1]; ++k) {
         const Lanes* in = acrossRow(down.index[static_cast<std::size_t>(k)]);

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 
 #include <sstream>
 #include <string>
@@ -174,6 +176,38 @@ TEST(EphemerisCommand, AFailedWriteGivesOneLineAndStatusOne) {
     EXPECT_EQ(1, p.status);
     EXPECT_EQ("orbelia-cli: cannot write the output: No space left on device\n", p.err);
   }
+}
+
+// A reader that has gone (`| head`) ends the run as --help says: through
+// SIGPIPE, silently, like other tools (the shell shows 141); with SIGPIPE
+// inherited as ignored, with status 1 and the reason.
+TEST(EphemerisCommand, AClosedPipeEndsTheRunAsTheHelpSays) {
+  const Process help = RunCli("ephemeris --help");
+  EXPECT_NE(std::string::npos, help.out.find("SIGPIPE")) << help.out;
+  const std::string errPath = ::testing::TempDir() + "/orbelia_closed_pipe_" + std::to_string(getpid()) + ".txt";
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+    int fds[2];
+    ASSERT_EQ(0, pipe2(fds, O_CLOEXEC));
+    close(fds[0]);  // nobody reads
+    const pid_t pid = testing_support::SpawnCli({"ephemeris", "--at", "2012-11-03T00:00:00Z"}, ignored ? "PIPE" : "",
+                                                fds[1], errPath);
+    close(fds[1]);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    const std::string err = testing_support::Slurp(errPath);
+    if (ignored) {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(1, WEXITSTATUS(status));
+      EXPECT_EQ("orbelia-cli: cannot write the output: Broken pipe\n", err);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(SIGPIPE, WTERMSIG(status));
+      EXPECT_EQ("", err);
+    }
+  }
+  std::remove(errPath.c_str());
 }
 
 // One style for every error: "orbelia-cli: ", lower case, options with their

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
+#include <sstream>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -17,15 +20,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/wall_clock_wait.h"
 #include "files/atomic_file.h"
 #include "observe/observation.h"
 #include "platform/fake_clock.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
+#include "support/file_size_limit.h"
 #include "support/run_cli.h"
 #include "text/stored_texts.h"
 
@@ -34,6 +41,8 @@ namespace {
 
 using testing_support::Process;
 using testing_support::RunCli;
+using testing_support::SmallFileSizeLimit;
+using testing_support::SpawnCli;
 
 TEST(RenderArguments, Durations) {
   struct Case {
@@ -115,6 +124,11 @@ TEST(RenderArguments, ImageFormatComesFromTheExtension) {
   EXPECT_FALSE(ImageFormatOf(""));
 }
 
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -148,20 +162,15 @@ TEST(AtomicFile, FullDiskIsReportedWithTheSystemsReason) {
   const QString path = dir.filePath("map.jpg");
   WriteFileAtomically(path, QByteArray("old picture"));
 
-  struct rlimit saved {};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
   std::string message;
-  try {
-    WriteFileAtomically(path, QByteArray(100000, 'x'));
-  } catch (const FileError& e) {
-    message = e.what();
+  {
+    const SmallFileSizeLimit limit;
+    try {
+      WriteFileAtomically(path, QByteArray(100000, 'x'));
+    } catch (const FileError& e) {
+      message = e.what();
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_NE(std::string::npos, message.find(path.toStdString())) << message;
   EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
@@ -170,6 +179,48 @@ TEST(AtomicFile, FullDiskIsReportedWithTheSystemsReason) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QByteArray("old picture"), file.readAll());
   EXPECT_EQ(QStringList({"map.jpg"}), QDir(dir.path()).entryList(QDir::Files));
+}
+
+// Saving through a link writes the file it points at and keeps the link,
+// as editors do; a FIFO or a device (or a link to one) is refused and left
+// as it is, never replaced by a regular file.
+TEST(AtomicFile, LinksFifosAndDevicesAreNotReplacedByAFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir folder(dir.path());
+  const auto linkTarget = [&](const QString& name) { return QFileInfo(dir.filePath(name)).symLinkTarget(); };
+  ASSERT_TRUE(folder.mkdir("real"));
+  WriteFileAtomically(dir.filePath("real/map.png"), QByteArray("old"));
+  ASSERT_EQ(0, symlink("real/map.png", dir.filePath("link.png").toLocal8Bit().constData()));
+  ASSERT_EQ(0, symlink("link.png", dir.filePath("chain.png").toLocal8Bit().constData()));
+  ASSERT_EQ(0, symlink("real/new.png", dir.filePath("dangling.png").toLocal8Bit().constData()));
+  ASSERT_EQ(0, mkfifo(dir.filePath("fifo.png").toLocal8Bit().constData(), 0600));
+  ASSERT_EQ(0, symlink("fifo.png", dir.filePath("to-fifo.png").toLocal8Bit().constData()));
+
+  WriteFileAtomically(dir.filePath("chain.png"), QByteArray("new"));
+  EXPECT_EQ(QByteArray("new"), Contents(dir.filePath("real/map.png")));
+  EXPECT_TRUE(QFileInfo(dir.filePath("chain.png")).isSymLink());
+  EXPECT_TRUE(QFileInfo(dir.filePath("link.png")).isSymLink());
+  WriteFileAtomically(dir.filePath("dangling.png"), QByteArray("created"));
+  EXPECT_EQ(QByteArray("created"), Contents(dir.filePath("real/new.png")));
+  EXPECT_EQ(dir.filePath("real/new.png"), linkTarget("dangling.png"));
+
+  for (const char* name : {"fifo.png", "to-fifo.png"}) {
+    SCOPED_TRACE(name);
+    try {
+      WriteFileAtomically(dir.filePath(name), QByteArray("x"));
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("not a regular file")) << e.what();
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(0, lstat(dir.filePath("fifo.png").toLocal8Bit().constData(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(QFileInfo(dir.filePath("to-fifo.png")).isSymLink());
+  EXPECT_EQ(QStringList({"chain.png", "dangling.png", "fifo.png", "link.png", "real", "to-fifo.png"}),
+            folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
+  EXPECT_EQ(QStringList({"map.png", "new.png"}), QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 class RenderCommand : public ::testing::Test {
@@ -271,6 +322,17 @@ TEST_F(RenderCommand, UnwritableFileNamesThePathAndTheReason) {
   EXPECT_NE(std::string::npos, p.err.find("No such file or directory")) << p.err;
 }
 
+TEST_F(RenderCommand, AFifoTargetIsRefusedNotReplaced) {
+  ASSERT_EQ(0, mkfifo(path("f.png").c_str(), 0600));
+  const Process p = RunCli("render --at 2012-11-03T00:00:00Z --size 200x100 --out '" + path("f.png") + "'");
+  EXPECT_EQ(1, p.status);
+  EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+  EXPECT_NE(std::string::npos, p.err.find(path("f.png"))) << p.err;
+  struct stat st {};
+  ASSERT_EQ(0, lstat(path("f.png").c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
   const std::string out = " --out '" + path("x.png") + "'";
   const std::string cases[] = {
@@ -307,17 +369,110 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
 
+// Every input that a message quotes goes through the one echo: a newline,
+// a terminal's escape or 100,000 characters still give one short line.
+TEST_F(RenderCommand, HostileInputsGiveOneShortEscapedLine) {
+  const std::string out = " --out '" + path("x.png") + "'";
+  const std::string hostile[] = {"1\n2", std::string(100000, '7'), "\x1b]0;title\x07\x1b[2J", "\xff\xfe\x80"};
+  struct Case {
+    const char* name;
+    std::string before;  // the command and option, up to the value
+    std::string after;
+    int status;
+  };
+  const Case cases[] = {
+      {"--size", "render --size '", "'" + out, 2},
+      {"--jobs", "render --from 2024-01-01Z --to 2024-01-01Z --step 1h --jobs '", "' --out '" + path("%d.png") + "'", 2},
+      {"--every", "render --every '", "'" + out, 2},
+      {"--step", "render --from 2024-01-01Z --to 2024-01-01Z --step '", "' --out '" + path("%d.png") + "'", 2},
+      {"--at", "render --at '", "'" + out, 2},
+      {"--from", "render --to 2024-01-01Z --step 1h --from '", "' --out '" + path("%d.png") + "'", 2},
+      {"--out", "render --out '", ".gif'", 2},
+      {"--out, a series", "render --from 2024-01-01Z --to 2024-01-01Z --step 1h --out '", "%d%d.png'", 2},
+      {"--out, no folder", "render --size 200x100 --out '" + path("missing/"), ".png'", 1},
+      {"--night", "render --night '", "'" + out, 2},
+      {"--user", "render --user '", "'" + out, 2},
+      {"--mode", "render --mode '", "'" + out, 2},
+      {"--zone", "render --zone '", "'" + out, 2},
+      {"an unknown option", "render '--", "'" + out, 2},
+      {"an argument", "render '", "'" + out, 2},
+      {"a command", "'", "'", 2},
+      {"ephemeris --at", "ephemeris --at '", "'", 2},
+      {"ephemeris --format", "ephemeris --format '", "'", 2},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& input : hostile) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(&input - hostile));
+      const Process p = RunCli(c.before + input + c.after);
+      EXPECT_EQ(c.status, p.status) << p.err.substr(0, 300);
+      EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err.substr(0, 300);
+      EXPECT_LT(p.err.size(), 400u) << p.err.substr(0, 300);
+      EXPECT_EQ(std::string::npos, p.err.find_first_of("\x1b\x07\r")) << p.err.substr(0, 300);
+    }
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+// An option that would change nothing is refused rather than ignored:
+// --jobs without a series, and any option given twice (in any command),
+// one of whose values would be dropped.
+TEST_F(RenderCommand, OptionsThatWouldDoNothingAreRefused) {
+  const std::string out = " --out '" + path("x.png") + "'";
+  struct Case {
+    std::string args;
+    const char* option;  // named in the message
+  };
+  const Case cases[] = {
+      {"render --jobs 2" + out, "--jobs"},
+      {"render --at 2024-01-01Z --jobs 2" + out, "--jobs"},
+      {"render --size 400x200 --size 500x250" + out, "--size"},
+      {"render --night shade --night lights" + out, "--night"},
+      {"render --out '" + path("y.png") + "'" + out, "--out"},
+      {"render --dm --dm" + out, "--dm"},
+      {"ephemeris --format json --format text", "--format"},
+      {"ephemeris --zone 2 --zone 3", "--zone"},
+      {"sky --user 1,2 --user 3,4", "--user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Process p = RunCli(c.args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+    EXPECT_NE(std::string::npos, p.err.find(c.option)) << p.err;
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+  // What may come more than once still does.
+  EXPECT_EQ(0, RunCli("ephemeris --at 2024-01-01Z --at 2024-01-02Z").status);
+}
+
+// At the calendar's ends the message still names the option.
+TEST_F(RenderCommand, InstantsOutsideTheCalendarNameTheirOption) {
+  struct Case {
+    std::string args;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"render --at 0001-01-01T00:00:00+05:00 --out '" + path("x.png") + "'", "orbelia-cli: --at: "},
+      {"render --from 0001-01-01T00:00:00+05:00 --to 0001-01-02T00:00:00Z --step 1h --out '" + path("%d.png") + "'",
+       "orbelia-cli: --from: "},
+      {"render --from 9999-12-31T00:00:00Z --to 9999-12-31T23:00:00-05:00 --step 1h --out '" + path("%d.png") + "'",
+       "orbelia-cli: --to: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Process p = RunCli(c.args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(0u, p.err.find(c.prefix)) << p.err;
+    EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+  }
+}
+
 TEST_F(RenderCommand, SizeSetsThePicturesSize) {
   const Process p = RunCli("render --at 2012-11-03T00:00:00Z --size 640x480 --out '" + path("map.png") + "'");
   ASSERT_EQ(0, p.status) << p.err;
   QFile file(dir_.filePath("map.png"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QSize(640, 480), DecodePng(file.readAll()).size());
-}
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST_F(RenderCommand, TwoJobsWriteTheSameBytesAsOne) {
@@ -412,6 +567,48 @@ TEST(RenderEvery, NextInstantIsAMultipleOnTheWallClock) {
   }
 }
 
+// Local clocks that change their offset: a multiple in the skipped hour
+// gives the instant of the change (never one in the past, which would
+// render back to back), and the repeated hour is rendered too.
+TEST(RenderEvery, NextInstantAcrossAChangeOfOffsetIsNeverInThePast) {
+  constexpr std::int64_t kHour = 3'600'000;
+  struct Case {
+    const char* name;
+    std::int32_t offsetBefore;  // minutes east
+    std::int64_t changeUtc;
+    std::int32_t offsetAfter;
+    std::int64_t everyMs;
+    std::int64_t nowUtc;
+    std::int64_t nextUtc;
+  };
+  const std::int64_t berlinSpring = Utc(2024, 3, 31, 1, 0);
+  const std::int64_t berlinAutumn = Utc(2024, 10, 27, 1, 0);
+  const std::int64_t cairoSpring = Utc(2024, 4, 25, 22, 0);  // midnight becomes 01:00
+  const std::int64_t lordHoweSpring = Utc(2024, 10, 5, 15, 30);  // 02:00 becomes 02:30
+  const Case cases[] = {
+      {"Berlin, hourly, 02:00 skipped", 60, berlinSpring, 120, kHour, Utc(2024, 3, 31, 0, 5), berlinSpring},
+      {"Berlin, hourly, from the change", 60, berlinSpring, 120, kHour, berlinSpring, Utc(2024, 3, 31, 2, 0)},
+      {"Berlin, 10 minutes, 02:00 to 02:50 skipped", 60, berlinSpring, 120, 10 * 60'000, Utc(2024, 3, 31, 0, 55),
+       berlinSpring},
+      {"Cairo, daily, midnight skipped", 120, cairoSpring, 180, 24 * kHour, Utc(2024, 4, 25, 10, 0), cairoSpring},
+      {"Cairo, daily, the day after", 120, cairoSpring, 180, 24 * kHour, cairoSpring, Utc(2024, 4, 26, 21, 0)},
+      {"Lord Howe, hourly, half an hour skipped", 630, lordHoweSpring, 660, kHour, Utc(2024, 10, 5, 15, 10),
+       lordHoweSpring},
+      {"Berlin, hourly, into the repeated hour", 120, berlinAutumn, 60, kHour, Utc(2024, 10, 27, 0, 5), berlinAutumn},
+      {"Berlin, hourly, out of the repeated hour", 120, berlinAutumn, 60, kHour, berlinAutumn, Utc(2024, 10, 27, 2, 0)},
+      {"Berlin, 10 minutes, into the repeated hour", 120, berlinAutumn, 60, 10 * 60'000, Utc(2024, 10, 27, 0, 55),
+       berlinAutumn},
+      {"Berlin, daily, across the repeated hour", 120, berlinAutumn, 60, 24 * kHour, Utc(2024, 10, 26, 23, 30),
+       Utc(2024, 10, 27, 23, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock(c.offsetBefore);
+    clock.addTransition(c.changeUtc, c.offsetAfter);
+    EXPECT_EQ(c.nextUtc, NextAlignedUtc(c.nowUtc, c.everyMs, ReadingMode{TimeMode::Local, 0}, clock));
+  }
+}
+
 // At once, then on the clock's multiples; a jump of the clock either way
 // renders at once and aligns from there; a stop ends with status 0.
 TEST(RenderEvery, AlignsAndRealignsAfterJumpsOfTheClock) {
@@ -433,35 +630,159 @@ TEST(RenderEvery, AlignsAndRealignsAfterJumpsOfTheClock) {
             rendered);
 }
 
+// Wakes `count` times, each time at the deadline asked for, then stops.
+class CountingWait final : public WallClockWait {
+ public:
+  CountingWait(FakeClock& clock, int count) : clock_(clock), left_(count) {}
+  Wake until(std::int64_t utcMs) override {
+    if (left_-- <= 0) return Wake::Stop;
+    clock_.setUtc(FromMsTimeLine(utcMs));
+    return Wake::Reached;
+  }
+
+ private:
+  FakeClock& clock_;
+  int left_;
+};
+
+// A wallpaper outlives a full disk (here the file-size limit): each failed
+// write is one line and the next period tries again. A folder that is gone
+// ends the run with status 1.
+TEST(RenderEvery, AFailedWriteIsReportedAndTriedAgainNextPeriod) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RenderOptions options;
+  options.reading = ReadingMode{TimeMode::Gmt, 0};
+  options.size = {200, 100};
+  options.everyMs = 60'000;
+  options.out = dir.filePath("wall.png").toStdString();
+  FakeClock clock;
+  clock.setUtc(FromMsTimeLine(Utc(2024, 5, 1, 12, 0, 30)));
+
+  std::ostringstream full;
+  CountingWait threeWaits(clock, 3);
+  {
+    const SmallFileSizeLimit limit;
+    EXPECT_EQ(0, RunRender(options, clock, PointFormat(), full, false, &threeWaits));
+  }
+  const std::string lines = full.str();
+  EXPECT_EQ(4, std::count(lines.begin(), lines.end(), '\n')) << lines;
+  EXPECT_NE(std::string::npos, lines.find(std::strerror(EFBIG))) << lines;
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // Room again: the next period writes.
+  std::ostringstream roomy;
+  CountingWait oneWait(clock, 1);
+  EXPECT_EQ(0, RunRender(options, clock, PointFormat(), roomy, false, &oneWait));
+  EXPECT_TRUE(roomy.str().empty()) << roomy.str();
+  EXPECT_EQ(QSize(200, 100), DecodePng(Contents(dir.filePath("wall.png"))).size());
+
+  options.out = dir.filePath("gone/wall.png").toStdString();
+  std::ostringstream gone;
+  CountingWait manyWaits(clock, 100);
+  EXPECT_EQ(1, RunRender(options, clock, PointFormat(), gone, false, &manyWaits));
+  const std::string goneLines = gone.str();
+  EXPECT_EQ(1, std::count(goneLines.begin(), goneLines.end(), '\n')) << goneLines;
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!condition()) {
+    if (waited.elapsed() > 60'000) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The exit status, or -1 when a signal ended it.
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Whether the process has its own handler for SIGTERM yet (the mask of
+// caught signals in /proc).
+bool CatchesSigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+  }
+  return false;
+}
+
 // The real command: SIGTERM while it waits ends it at once with status 0,
 // and the folder holds the one whole picture.
 TEST_F(RenderCommand, EveryEndsCleanlyOnASignal) {
-  const char* cli = std::getenv("ORBELIA_CLI");
-  ASSERT_NE(nullptr, cli);
   const std::string out = path("wallpaper.jpg");
-  std::vector<std::string> args = {cli, "render", "--every", "1h", "--size", "400x200", "--out", out};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(0, posix_spawn(&pid, cli, nullptr, nullptr, argv.data(), environ));
-  QElapsedTimer waited;
-  waited.start();
-  while (!QFile::exists(QString::fromStdString(out)) && waited.elapsed() < 20'000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(QFile::exists(QString::fromStdString(out))) << "no first picture";
+  const pid_t pid = SpawnCli({"render", "--every", "1h", "--size", "400x200", "--out", out});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(QString::fromStdString(out)); })) << "no first picture";
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   QElapsedTimer stopping;
   stopping.start();
   ASSERT_EQ(0, kill(pid, SIGTERM));
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_EQ(0, ExitStatus(pid));
   EXPECT_LT(stopping.elapsed(), 1000);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_EQ(QStringList({"wallpaper.jpg"}), QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden));
   EXPECT_EQ(QSize(400, 200), DecodeJpeg(Contents(QString::fromStdString(out))).size());
+}
+
+// SIGTERM in the middle of a 16K picture: the drawing gives up, the old
+// file stays as it was, and the status is 0.
+TEST_F(RenderCommand, EveryStopsARenderUnderWayAndKeepsTheOldFile) {
+  const std::string out = path("wallpaper.jpg");
+  {
+    QFile old(QString::fromStdString(out));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old picture");
+  }
+  const pid_t pid = SpawnCli({"render", "--every", "1h", "--size", "16384x8192", "--out", out});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(pid); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // into the drawing
+  ASSERT_EQ(0, kill(pid, SIGTERM));
+  EXPECT_EQ(0, ExitStatus(pid));
+  EXPECT_EQ(QByteArray("old picture"), Contents(QString::fromStdString(out)));
+  EXPECT_EQ(QStringList({"wallpaper.jpg"}), QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden));
+}
+
+// Started with SIGINT ignored (nohup, a shell's background job), --every
+// keeps it ignored: it goes on rendering after a SIGINT; SIGTERM ends it.
+TEST_F(RenderCommand, EveryKeepsAnInheritedIgnoreOfSigint) {
+  const std::string out = path("wallpaper.jpg");
+  const pid_t pid = SpawnCli({"render", "--every", "1s", "--size", "200x100", "--out", out}, "INT");
+  ASSERT_GT(pid, 0);
+  const auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
+  ASSERT_TRUE(WaitFor([&] { return InodeOf(out) != 0; })) << "no first picture";
+  ASSERT_EQ(0, kill(pid, SIGINT));
+  // Each picture is a new file renamed into place: two more after the
+  // signal show that the loop went on.
+  for (int i = 0; i < 2; ++i) {
+    const ino_t before = InodeOf(out);
+    ASSERT_TRUE(WaitFor([&] { return InodeOf(out) != before || !running(); }));
+    ASSERT_TRUE(running()) << "SIGINT ended it";
+  }
+  ASSERT_EQ(0, kill(pid, SIGTERM));
+  EXPECT_EQ(0, ExitStatus(pid));
+}
+
+// Once --every has taken SIGINT and SIGTERM, it keeps them until the
+// process ends: a second signal while it shuts down cannot kill it (143).
+TEST(RenderEvery, StopSignalsStayHandledAfterTheWaitEnds) {
+  { SystemWallClockWait wait; }
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    struct sigaction action {};
+    ASSERT_EQ(0, sigaction(signal, nullptr, &action));
+    EXPECT_NE(SIG_DFL, action.sa_handler);
+  }
 }
 
 }  // namespace

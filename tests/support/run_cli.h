@@ -4,12 +4,15 @@
 // (built beside it) as a script would, and collects what it prints.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace orbelia::testing_support {
 
@@ -66,6 +69,36 @@ inline Process RunProgram(const std::string& name, const std::string& arguments,
 
 inline Process RunCli(const std::string& arguments, const std::string& env = "", const std::string& input = "") {
   return RunProgram("orbelia-cli", arguments, env, input);
+}
+
+// Starts orbelia-cli with `arguments` and returns at once with its process
+// id (or -1). `ignore` names signals that it inherits as ignored ("INT",
+// "PIPE"); stdoutFd, when >= 0, becomes its stdout; errPath, when given,
+// receives its stderr.
+inline pid_t SpawnCli(const std::vector<std::string>& arguments, const std::string& ignore = "", int stdoutFd = -1,
+                      const std::string& errPath = "") {
+  const char* cli = std::getenv("ORBELIA_CLI");
+  if (cli == nullptr) {
+    ADD_FAILURE() << "ORBELIA_CLI is not set";
+    return -1;
+  }
+  // The shell's trap '' sets the ignoring that exec hands on, as nohup does.
+  std::vector<std::string> args = {"/bin/sh", "-c", (ignore.empty() ? "" : "trap '' " + ignore + "; ") + "exec \"$0\" \"$@\"",
+                                   cli};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  if (!errPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
 }
 
 }  // namespace orbelia::testing_support

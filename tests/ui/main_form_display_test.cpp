@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "render/image_codecs.h"
+#include "support/file_size_limit.h"
 #include "ui/form_fixture.h"
 #include "ui/window_style.h"
 
@@ -385,17 +386,20 @@ TEST_F(SaveTest, AFailedSaveShowsTheErrorAndLosesNothing) {
   ASSERT_EQ(1u, fx.errors.size());
   EXPECT_NE(std::string::npos, fx.errors[0].find("file/map.jpg")) << fx.errors[0];
 
-  // A name so long that no temporary file fits beside it: the write fails
-  // before the target is touched.
-  const std::string longName = path((std::string(247, 'm') + ".jpg").c_str());
+  // A disk that fills up on the way (the file-size limit does the same):
+  // the old file stays whole.
+  const std::string full = path("full.jpg");
   {
-    QFile f(QString::fromStdString(longName));
+    QFile f(QString::fromStdString(full));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("old picture");
   }
-  save({longName, true});
+  {
+    const testing_support::SmallFileSizeLimit limit;
+    save({full, true});
+  }
   ASSERT_EQ(2u, fx.errors.size());
-  EXPECT_EQ(QByteArray("old picture"), contents(longName));
+  EXPECT_EQ(QByteArray("old picture"), contents(full));
   EXPECT_EQ(2, QDir(dir.path()).entryList(QDir::Files).size());
   EXPECT_EQ(At(2024, 5, 1, 12, 34, 56), state().Cur_Time);
 }
