@@ -100,8 +100,7 @@ void ShowProgress(std::ostream& err, std::int64_t done, std::int64_t total) {
 
 MapSizeArg ParseMapSize(std::string_view text) {
   const auto fail = [&]() -> MapSizeArg {
-    throw InputError("--size takes WIDTHxHEIGHT from 200x100 to 16384x8192, such as 3840x2160, not '" +
-                     std::string(text) + "'");
+    throw InputError("--size takes WIDTHxHEIGHT from 200x100 to 16384x8192, such as 3840x2160, not " + Echo(text));
   };
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) return fail();
@@ -124,8 +123,8 @@ int ParseJobs(std::string_view text) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), jobs);
   if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || r.ec != std::errc() ||
       r.ptr != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
-    throw InputError("--jobs takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not '" +
-                     std::string(text) + "'");
+    throw InputError("--jobs takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not " +
+                     Echo(text));
   }
   return jobs;
 }

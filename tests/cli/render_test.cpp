@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,24 @@ TEST(RenderArguments, JobsFrom1To256) {
   for (const char* bad : {"0", "257", "-1", "+2", "2x", "", "two"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ParseJobs(bad), InputError);
+  }
+}
+
+// --size and --jobs quoted their input as it was, so a newline in it broke
+// the message into several lines.
+TEST(RenderArguments, SizeAndJobsRefusalsStayOneLine) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"size", [] { (void)ParseMapSize("1000\nx500"); }},
+      {"jobs", [] { (void)ParseJobs("2\n3"); }},
+  };
+  for (const auto& [name, parse] : cases) {
+    SCOPED_TRACE(name);
+    try {
+      parse();
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string::npos, std::string(e.what()).find('\n')) << e.what();
+    }
   }
 }
 
