@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cli/ephemeris.h"
+#include "cli/option_values.h"
 #include "cli/render.h"
 #include "cli/report.h"
 #include "cli/sky.h"
@@ -208,21 +209,11 @@ int Ephemeris(const QStringList& args) {
 }
 
 TCoord ReadUserPosition(const QString& text, const NumberFormat& nf) {
-  // "LAT,LON"; with decimal commas in the numbers, "LAT;LON".
-  QStringList parts = text.split(';');
-  if (parts.size() != 2) parts = text.split(',');
-  if (parts.size() != 2) {
-    throw BadArgument{"--user takes LAT,LON (or LAT;LON when the numbers have decimal commas), not " +
-                      EchoQ(text)};
+  try {
+    return ParseUserPosition(text.toStdString(), nf);
+  } catch (const InputError& e) {
+    throw BadArgument{QString::fromStdString(e.what())};
   }
-  TCoord pos;
-  if (!CoordinateValue(parts[0].toStdString(), kKindLatitude, nf, pos.Lat)) {
-    throw BadArgument{"--user: " + EchoQ(parts[0].trimmed()) + " is not a latitude"};
-  }
-  if (!CoordinateValue(parts[1].toStdString(), kKindLongitude, nf, pos.Lon)) {
-    throw BadArgument{"--user: " + EchoQ(parts[1].trimmed()) + " is not a longitude"};
-  }
-  return pos;
 }
 
 int Render(const QStringList& args) {
@@ -367,11 +358,7 @@ int Sky(const QStringList& args) {
   options.place = {user.Lat, user.Lon};
   if (parser.isSet("date")) options.date = parser.value("date").toStdString();
   if (parser.isSet("at")) options.at = parser.value("at").toStdString();
-  if (parser.isSet("days")) {
-    bool ok = false;
-    options.days = parser.value("days").toInt(&ok);
-    if (!ok) options.days = 0;
-  }
+  if (parser.isSet("days")) options.days = ParseDayCount(parser.value("days").toStdString());
   options.json = ReadJsonFormat(parser);
   options.reading = ReadReadingMode(parser);
   std::ios::sync_with_stdio(false);
