@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Qt-free core (time, astronomy, text, shell, platform, observe)
-# and its tests for 64-bit Windows with MinGW-w64, GoogleTest included
-# (from Debian's sources in /usr/src/googletest), and runs the tests under
-# wine. Installs the cross compiler, GoogleTest's sources and wine when
-# they are missing. The build goes to build-windows/.
+# Builds the Qt-free core (time, astronomy, text, shell, platform, observe,
+# sky) and its tests for 64-bit Windows with MinGW-w64, GoogleTest included
+# (from Debian's sources in /usr/src/googletest), and runs under wine the
+# tests, the sky's accuracy check against its reference table, and the
+# Qt-free fuzz targets over their seeds. Installs the cross compiler,
+# GoogleTest's sources and wine when they are missing. The build goes to
+# build-windows/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

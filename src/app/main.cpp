@@ -20,8 +20,6 @@
 #include "platform/system_services.h"
 #include "render/image_codecs.h"
 #include "shell/qt_web_pages.h"
-#include "text/angle_text.h"
-#include "text/echo.h"
 #include "ui/main_form.h"
 #include "ui/program_options.h"
 #include "ui/qt_side_effects.h"
@@ -117,7 +115,7 @@ int main(int argc, char** argv) {
   }
   if (options.help || options.version) {
     const std::string version = std::string("orbelia ") + ORBELIA_VERSION + "\n";
-    if (WriteOut(options.help ? orbelia::ProgramUsage() : version.c_str())) return 0;
+    if (WriteOut(options.help ? orbelia::ProgramUsage().c_str() : version.c_str())) return 0;
     std::perror("orbelia: cannot write the output");
     return 1;
   }
@@ -164,18 +162,7 @@ int main(int argc, char** argv) {
     });
   } else if (!options.skyScreenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
-      const QStringList parts = options.skyPosition.split(',');
-      float lat = 0;
-      float lon = 0;
-      const orbelia::NumberFormat point = orbelia::PointFormat();
-      if (parts.size() != 2 || !orbelia::CoordinateValue(parts[0].toStdString(), orbelia::kKindLatitude, point, lat) ||
-          !orbelia::CoordinateValue(parts[1].toStdString(), orbelia::kKindLongitude, point, lon)) {
-        std::fprintf(stderr, "orbelia: --screenshot-sky needs LAT,LON, not %s\n",
-                     orbelia::Echo(options.skyPosition.toStdString()).c_str());
-        QCoreApplication::exit(2);
-        return;
-      }
-      form.ShowUserPosition({lat, lon});
+      form.ShowUserPosition(options.skyPosition);
       form.SkyBt->trigger();
       WhenExposed(&form, [&form] { return form.SkyForm; }, [&form, &options] {
         QCoreApplication::exit(SavePicture(*form.SkyForm, options.skyScreenshot) ? 0 : 1);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cli/ephemeris.h"
+#include "cli/option_values.h"
 #include "cli/render.h"
 #include "cli/report.h"
 #include "cli/sky.h"
@@ -382,11 +383,7 @@ int Sky(const QStringList& args) {
   options.place = {user.Lat, user.Lon};
   if (parser.isSet("date")) options.date = parser.value("date").toStdString();
   if (parser.isSet("at")) options.at = parser.value("at").toStdString();
-  if (parser.isSet("days")) {
-    bool ok = false;
-    options.days = parser.value("days").toInt(&ok);
-    if (!ok) options.days = 0;
-  }
+  if (parser.isSet("days")) options.days = ParseDayCount(parser.value("days").toStdString());
   options.daysGiven = parser.isSet("days");
   options.degreesMinutes = parser.isSet("dm");
   options.json = ReadJsonFormat(parser);

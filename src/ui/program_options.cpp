@@ -1,8 +1,12 @@
 #include "ui/program_options.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
+#include "text/angle_text.h"
 #include "text/echo.h"
+#include "text/number_format.h"
 
 namespace orbelia {
 namespace {
@@ -35,6 +39,59 @@ bool IsQtOption(QString name, bool& takesValue) {
   return false;
 }
 
+// "LAT,LON" with decimal points, as the coordinate boxes read it.
+bool ReadPosition(const QString& text, TCoord& position) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  return parts.size() == 2 && CoordinateValue(parts[0].toStdString(), kKindLatitude, PointFormat(), position.Lat) &&
+         CoordinateValue(parts[1].toStdString(), kKindLongitude, PointFormat(), position.Lon);
+}
+
+struct OptionHelp {
+  std::string_view names;
+  std::string_view text;
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {"-h, --help", "Displays this help."},
+    {"--version", "Displays the version."},
+    {"--screenshot <FILE>",
+     "Writes a picture of the window (.png, .jpg or .jpeg) once its first picture is on screen, then quits."},
+    {"--screenshot-about <FILE>", "The same for the About window over it."},
+    {"--screenshot-map-menu <FILE>",
+     "Checks City Lights, opens the map's menu and writes a picture of the window with the menu over it, then "
+     "quits."},
+    {"--screenshot-sky <FILE> <LAT,LON>",
+     "Marks the position, opens \"Sun and Moon at Your Position\" and writes a picture of that window, then quits."},
+    {"--quit-after-first-picture", "Prints \"first picture\" once the window shows it, then quits."},
+};
+constexpr std::size_t kHelpWidth = 79;
+
+// The options, their descriptions in one column after the longest name and
+// wrapped at word boundaries.
+std::string OptionsHelp() {
+  std::size_t column = 0;
+  for (const OptionHelp& option : kOptionHelp) column = std::max(column, option.names.size());
+  column += 4;
+  std::string out;
+  for (const OptionHelp& option : kOptionHelp) {
+    std::string line = "  " + std::string(option.names);
+    std::string_view text = option.text;
+    while (!text.empty()) {
+      line.append(column - line.size(), ' ');
+      std::size_t cut = text.size();
+      if (column + cut > kHelpWidth) {
+        cut = text.rfind(' ', kHelpWidth - column);
+        if (cut == std::string_view::npos) cut = text.find(' ');
+        if (cut == std::string_view::npos) cut = text.size();
+      }
+      line += text.substr(0, cut);
+      out += line + '\n';
+      line.clear();
+      text.remove_prefix(std::min(text.size(), cut + 1));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 ProgramOptions ParseProgramOptions(const QStringList& arguments) {
@@ -45,6 +102,9 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments) {
       return;
     }
     into = arguments[++i];
+    if (into.isEmpty()) {
+      options.error = "orbelia: " + Echo(arguments[i - 1].toStdString()) + " needs a FILE, not an empty name (try --help)";
+    }
   };
   for (qsizetype i = 0; i < arguments.size() && !options.error; ++i) {
     const QString& a = arguments[i];
@@ -63,8 +123,8 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments) {
       valueOf(i, options.skyScreenshot);
       if (!options.error && i + 1 >= arguments.size()) {
         options.error = "orbelia: --screenshot-sky needs a FILE and LAT,LON (try --help)";
-      } else if (!options.error) {
-        options.skyPosition = arguments[++i];
+      } else if (!options.error && !ReadPosition(arguments[++i], options.skyPosition)) {
+        options.error = "orbelia: --screenshot-sky needs LAT,LON, not " + Echo(arguments[i].toStdString());
       }
     } else if (a == QLatin1String("--quit-after-first-picture")) {
       options.quitAfterFirstPicture = true;
@@ -85,30 +145,24 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments) {
   return options;
 }
 
-const char* ProgramUsage() {
-  return "Usage: orbelia [nopanel] [options]\n"
-         "\n"
-         "Shows on a world map where the Sun and the Moon are overhead at a chosen instant.\n"
-         "With 'nopanel' (any case, quotes allowed) as the first argument the window opens\n"
-         "without the products panel.\n"
-         "\n"
-         "Options:\n"
-         "  -h, --help                   Displays this help.\n"
-         "  --version                    Displays the version.\n"
-         "  --screenshot <FILE>          Writes a picture of the window (.png, .jpg or .jpeg)\n"
-         "                               once its first picture is on screen, then quits.\n"
-         "  --screenshot-about <FILE>    The same for the About window over it.\n"
-         "  --screenshot-map-menu <FILE>  Checks City Lights, opens the map's menu and writes a\n"
-         "                               picture of the window with the menu over it, then quits.\n"
-         "  --screenshot-sky <FILE> <LAT,LON>  Marks the position, opens \"Sun and Moon at Your\n"
-         "                               Position\" and writes a picture of that window, then quits.\n"
-         "  --quit-after-first-picture   Prints \"first picture\" once the window shows it, then quits.\n"
-         "\n"
-         "Qt's own options, such as -platform offscreen or -style NAME, are passed to Qt.\n"
-         "The window needs a display (DISPLAY or WAYLAND_DISPLAY); without one, orbelia-cli\n"
-         "prints the same values and draws the same map.\n"
-         "\n"
-         "Exit status: 0 done, 1 no display or a picture could not be written, 2 bad arguments.\n";
+const std::string& ProgramUsage() {
+  static const std::string usage =
+      "Usage: orbelia [nopanel] [options]\n"
+      "\n"
+      "Shows on a world map where the Sun and the Moon are overhead at a chosen\n"
+      "instant. With 'nopanel' (any case, quotes allowed) as the first argument the\n"
+      "window opens without the products panel.\n"
+      "\n"
+      "Options:\n" +
+      OptionsHelp() +
+      "\n"
+      "Qt's own options, such as -platform offscreen or -style NAME, are passed to Qt.\n"
+      "The window needs a display (DISPLAY or WAYLAND_DISPLAY); without one,\n"
+      "orbelia-cli prints the same values and draws the same map.\n"
+      "\n"
+      "Exit status: 0 done, 1 no display or a picture could not be written,\n"
+      "2 bad arguments.\n";
+  return usage;
 }
 
 std::optional<const char*> PictureFormatOf(const QString& path) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "astro/coord.h"
+
 namespace orbelia {
 
 // The window program's command line. Besides the optional first argument
@@ -17,7 +19,7 @@ struct ProgramOptions {
   QString screenshot;       // write a picture of the window, then quit
   QString aboutScreenshot;  // the same for the About window
   QString skyScreenshot;    // the same for the sky tool window at skyPosition
-  QString skyPosition;      // "LAT,LON" as the coordinate boxes read it
+  TCoord skyPosition;       // read from "LAT,LON" as the coordinate boxes read it
   QString mapMenuScreenshot;  // check City Lights, open the map's menu, write both
   bool quitAfterFirstPicture = false;
   // One line for stderr and status 2 when the command line does not read.
@@ -25,11 +27,13 @@ struct ProgramOptions {
 };
 
 // Reads the arguments after the program's name (Qt's own, such as
-// -platform or -style, are let through for Qt).
+// -platform or -style, are let through for Qt). A picture's FILE is never
+// empty when it is given.
 ProgramOptions ParseProgramOptions(const QStringList& arguments);
 
-// What --help prints.
-const char* ProgramUsage();
+// What --help prints: the options' descriptions in one column, lines of at
+// most 79 characters.
+const std::string& ProgramUsage();
 
 // The picture format that a file name's suffix names ("PNG", "JPEG"), or
 // nothing for a suffix that this program does not write.

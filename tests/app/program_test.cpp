@@ -18,8 +18,11 @@ namespace {
 using testing_support::Process;
 using testing_support::RunProgram;
 
-// Offscreen, like the tests themselves; the clock is the real one.
-Process RunWindow(const std::string& arguments) { return RunProgram("orbelia", arguments, "QT_QPA_PLATFORM=offscreen"); }
+// Offscreen, like the tests themselves; the clock is the real one. A window
+// that never quits fails the case instead of the whole run.
+Process RunWindow(const std::string& arguments) {
+  return RunProgram("orbelia", arguments, "timeout 60 env QT_QPA_PLATFORM=offscreen");
+}
 
 std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -48,9 +51,28 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndOpenNoWindow) {
   EXPECT_EQ(1u, Lines(version.out));
 }
 
+// The longer options pushed their descriptions out of the column.
+TEST_F(ProgramTest, HelpDescriptionsLineUpPastTheLongestOption) {
+  const Process help = RunProgram("orbelia", "--help");
+  const std::size_t options = help.out.find("Options:\n");
+  ASSERT_NE(std::string::npos, options);
+  std::size_t column = 0;
+  for (std::size_t start = options + 9, end; (end = help.out.find('\n', start)) != std::string::npos && end != start;
+       start = end + 1) {
+    const std::string line = help.out.substr(start, end - start);
+    SCOPED_TRACE(line);
+    EXPECT_LE(line.size(), 79u);
+    const std::size_t text = line.find_first_not_of(' ', line[2] == '-' ? line.find("  ", 2) : 0);
+    ASSERT_NE(std::string::npos, text);
+    if (column == 0) column = text;
+    EXPECT_EQ(column, text);
+  }
+}
+
 TEST_F(ProgramTest, BadArgumentsGiveOneLineAndStatusTwo) {
   const std::string cases[] = {"--bogus", "--screenshot", "--screenshot '" + path("x.gif") + "'",
-                               "--screenshot-about '" + path("x.bmp") + "'"};
+                               "--screenshot-about '" + path("x.bmp") + "'",
+                               "--screenshot-sky '" + path("x.png") + "' '10;20'"};
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
     const Process p = RunWindow(args);
@@ -59,6 +81,18 @@ TEST_F(ProgramTest, BadArgumentsGiveOneLineAndStatusTwo) {
     EXPECT_EQ(0u, p.err.find("orbelia: ")) << p.err;
   }
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+// An empty FILE opened the window, which then never quit.
+TEST_F(ProgramTest, EmptyPictureNameIsRefusedInsteadOfAWindowThatNeverQuits) {
+  for (const char* args : {"--screenshot ''", "--screenshot-about ''", "--screenshot-map-menu ''",
+                           "--screenshot-sky '' 10,20"}) {
+    SCOPED_TRACE(args);
+    const Process p = RunWindow(args);
+    EXPECT_EQ(2, p.status);
+    EXPECT_EQ(1u, Lines(p.err)) << p.err;
+    EXPECT_EQ(0u, p.err.find("orbelia: ")) << p.err;
+  }
 }
 
 // Qt aborted with a page of advice ("Reinstalling the application may fix

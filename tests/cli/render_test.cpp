@@ -115,6 +115,24 @@ TEST(RenderArguments, JobsFrom1To256) {
   }
 }
 
+// --size and --jobs quoted their input as it was, so a newline in it broke
+// the message into several lines.
+TEST(RenderArguments, SizeAndJobsRefusalsStayOneLine) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"size", [] { (void)ParseMapSize("1000\nx500"); }},
+      {"jobs", [] { (void)ParseJobs("2\n3"); }},
+  };
+  for (const auto& [name, parse] : cases) {
+    SCOPED_TRACE(name);
+    try {
+      parse();
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string::npos, std::string(e.what()).find('\n')) << e.what();
+    }
+  }
+}
+
 TEST(RenderArguments, ImageFormatComesFromTheExtension) {
   EXPECT_EQ(ImageFormat::Jpeg, ImageFormatOf("a/b.JPG"));
   EXPECT_EQ(ImageFormat::Jpeg, ImageFormatOf("x.jpeg"));

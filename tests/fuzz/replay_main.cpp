@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-      std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+      // On Windows a path is wide; its UTF-8 form prints everywhere.
+      const std::u8string name = path.u8string();
+      std::fprintf(stderr, "%s: cannot read\n", reinterpret_cast<const char*>(name.c_str()));
       return 1;
     }
     // An empty std::string's data() is valid; libFuzzer passes a valid pointer too.

@@ -1,0 +1,80 @@
+// The window program's command line, its arguments split at NUL bytes: a
+// refusal is one line naming the program; what is accepted reads back the
+// same from the options it gave, with every picture a FILE the program can
+// write and the sky's position in range.
+
+#include <QStringList>
+
+#include <cmath>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "ui/program_options.h"
+
+using namespace orbelia;
+
+namespace {
+
+// At most this many arguments: enough for every option and some of Qt's.
+constexpr int kMaxArguments = 16;
+
+QStringList Arguments(std::string_view text) {
+  QStringList arguments;
+  while (arguments.size() < kMaxArguments) {
+    const std::size_t end = text.find('\0');
+    const std::string_view piece = text.substr(0, end);
+    arguments << QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return arguments;
+}
+
+// The options as a script would give them again.
+QStringList Given(const ProgramOptions& options) {
+  QStringList arguments;
+  if (options.help) arguments << "--help";
+  if (options.version) arguments << "--version";
+  if (!options.screenshot.isEmpty()) arguments << "--screenshot" << options.screenshot;
+  if (!options.aboutScreenshot.isEmpty()) arguments << "--screenshot-about" << options.aboutScreenshot;
+  if (!options.mapMenuScreenshot.isEmpty()) arguments << "--screenshot-map-menu" << options.mapMenuScreenshot;
+  if (!options.skyScreenshot.isEmpty()) {
+    arguments << "--screenshot-sky" << options.skyScreenshot
+              << QString::number(options.skyPosition.Lat, 'f', 6) + "," +
+                     QString::number(options.skyPosition.Lon, 'f', 6);
+  }
+  if (options.quitAfterFirstPicture) arguments << "--quit-after-first-picture";
+  return arguments;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const ProgramOptions options =
+      ParseProgramOptions(Arguments(std::string_view(reinterpret_cast<const char*>(data), size)));
+  if (options.error) {
+    FUZZ_CHECK(options.error->rfind("orbelia: ", 0) == 0);
+    FUZZ_CHECK(options.error->find('\n') == std::string::npos);
+    return 0;
+  }
+  for (const QString* file :
+       {&options.screenshot, &options.aboutScreenshot, &options.mapMenuScreenshot, &options.skyScreenshot}) {
+    FUZZ_CHECK(file->isEmpty() || PictureFormatOf(*file).has_value());
+  }
+  if (!options.skyScreenshot.isEmpty()) {
+    FUZZ_CHECK(std::isfinite(options.skyPosition.Lat) && std::isfinite(options.skyPosition.Lon));
+    FUZZ_CHECK(std::fabs(options.skyPosition.Lat) <= 180 && std::fabs(options.skyPosition.Lon) <= 180);
+  }
+
+  const ProgramOptions again = ParseProgramOptions(Given(options));
+  FUZZ_CHECK(!again.error);
+  FUZZ_CHECK(again.help == options.help && again.version == options.version &&
+             again.quitAfterFirstPicture == options.quitAfterFirstPicture);
+  FUZZ_CHECK(again.screenshot == options.screenshot && again.aboutScreenshot == options.aboutScreenshot &&
+             again.mapMenuScreenshot == options.mapMenuScreenshot && again.skyScreenshot == options.skyScreenshot);
+  if (!options.skyScreenshot.isEmpty() && std::fabs(options.skyPosition.Lat) <= 90) {
+    FUZZ_CHECK(std::fabs(again.skyPosition.Lat - options.skyPosition.Lat) <= 1e-4f);
+    FUZZ_CHECK(std::fabs(std::remainder(again.skyPosition.Lon - options.skyPosition.Lon, 360.0f)) <= 1e-4f);
+  }
+  return 0;
+}
