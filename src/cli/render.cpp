@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "observe/observation.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
+#include "render/picture_memory.h"
 #include "text/stored_texts.h"
 
 namespace orbelia {
@@ -26,16 +29,19 @@ namespace {
 
 constexpr int kJpegQuality = 97;
 
-// The bitmaps at the options' size: the world map resampled once, then
-// shared, read only, by every renderer.
+// The bitmaps at the options' size: the world map, and the city lights
+// when they are drawn, resampled once, then shared, read only, by every
+// renderer, with what the night layer works out from them.
 MapBitmaps PreparedMaps(const RenderOptions& options, int threads) {
-  return BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()),
-                      QSize(options.size.width, options.size.height), threads);
+  MapBitmaps maps = BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()),
+                                 QSize(options.size.width, options.size.height), threads);
+  if (options.night == NightStyle::Lights) AddCityLights(maps, threads);
+  return maps;
 }
 
 // Composes the map of one observation, reusing its bitmaps frame after
 // frame. Each thread has its own: the copy of the prepared bitmaps shares
-// only the base map, which nothing writes.
+// with the others only what nothing writes.
 class FrameRenderer {
  public:
   FrameRenderer(const RenderOptions& options, const NumberFormat& nf, MapBitmaps maps)
@@ -281,6 +287,7 @@ namespace {
 struct SeriesFailure {
   std::int64_t frame = -1;
   std::string message;  // names the path
+  bool wholeRun = false;  // not the frame's own trouble: memory
 };
 
 SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf, const MapBitmaps& prepared,
@@ -298,9 +305,9 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
   std::vector<std::unique_ptr<FrameRenderer>> renderers;
   for (int j = 0; j < jobs; ++j) renderers.push_back(std::make_unique<FrameRenderer>(options, nf, prepared));
 
-  const auto fail = [&](std::int64_t k, const std::string& message) {
+  const auto fail = [&](std::int64_t k, const std::string& message, bool wholeRun = false) {
     const std::lock_guard<std::mutex> hold(lock);
-    if (!stop.exchange(true)) failure = {k, message};
+    if (!stop.exchange(true)) failure = {k, message, wholeRun};
   };
   const auto work = [&](FrameRenderer& renderer) {
     for (;;) {
@@ -318,14 +325,23 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
       } catch (const ImageError& e) {
         fail(k, "cannot encode '" + path + "': " + e.what());
         return;
+      } catch (const std::bad_alloc&) {
+        fail(k, NotEnoughMemoryText(QSize(options.size.width, options.size.height)), true);
+        return;
       }
       const std::lock_guard<std::mutex> hold(lock);
       ++done;
       if (showProgress && !stop.load()) ShowProgress(err, done, frames);
     }
   };
+  // Fewer threads when the system will not start more: the frames are
+  // taken one by one, so the rest share them.
   std::vector<std::thread> threads;
-  for (int j = 1; j < jobs; ++j) threads.emplace_back(work, std::ref(*renderers[static_cast<std::size_t>(j)]));
+  threads.reserve(static_cast<std::size_t>(jobs));
+  try {
+    for (int j = 1; j < jobs; ++j) threads.emplace_back(work, std::ref(*renderers[static_cast<std::size_t>(j)]));
+  } catch (const std::system_error&) {
+  }
   work(*renderers[0]);
   for (std::thread& t : threads) t.join();
   return failure;
@@ -370,7 +386,8 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
     const SeriesFailure failure = RenderSeries(options, nf, prepared, fromMs, frames, clock, err, showProgress);
     if (showProgress) err << "\n";
     if (failure.frame >= 0) {
-      err << "orbelia-cli: frame " << failure.frame << ": " << failure.message << "\n";
+      err << "orbelia-cli: " << (failure.wholeRun ? "" : "frame " + std::to_string(failure.frame) + ": ")
+          << failure.message << "\n";
       return 1;
     }
     return 0;
@@ -379,6 +396,9 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
     return 1;
   } catch (const ImageError& e) {
     err << "orbelia-cli: " << e.what() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "orbelia-cli: " << NotEnoughMemoryText(QSize(options.size.width, options.size.height)) << "\n";
     return 1;
   }
 }

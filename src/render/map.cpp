@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QLatin1String>
+#include <QRect>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "render/canvas.h"
 #include "render/huge_pages.h"
 #include "render/image_codecs.h"
+#include "render/picture_memory.h"
 #include "render/projection.h"
 #include "render/resample.h"
 #include "text/number_text.h"
@@ -218,26 +220,9 @@ class MapDrawCache {
 
   NightLayer nightLayer;
 
-  // The city lights at the given size: the built-in 1000 x 500 picture,
-  // or for any other size the 2048 x 1024 source resampled in linear light
-  // as the day map is, once per size. Null when it cannot be decoded.
-  const QImage* lights(QSize size) {
-    if (lightsFor != size) {
-      lightsFor = size;
-      try {
-        lightsSized = size == kMapSize ? DecodeJpeg(BuiltinJpeg(QStringLiteral("night")))
-                                       : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("night-source"))),
-                                                             size.width(), size.height(), PixelGrid::MapCentres);
-        if (lightsSized.size() != size) lightsSized = QImage();
-        if (!lightsSized.isNull()) lightsSized.convertTo(QImage::Format_RGB32);
-      } catch (const ImageError&) {
-        lightsSized = QImage();
-      }
-    }
-    return lightsSized.isNull() ? nullptr : &lightsSized;
-  }
-  QImage lightsSized;
-  QSize lightsFor;  // the size lightsSized was made for (or tried)
+  // The size the city lights were last made for, or tried: a picture that
+  // does not decode is not tried again each frame.
+  QSize lightsTriedFor;
 
  private:
   void forgetSize() {
@@ -296,8 +281,10 @@ class Layers {
   }
 
   void night(Extended sunLat, Extended sunLon) {
-    const QImage* lights = scene_.night == NightStyle::Lights ? cache_.lights(maps_.RendBmp.size()) : nullptr;
+    const QImage* lights = scene_.night == NightStyle::Lights ? cityLights() : nullptr;
     cache_.nightLayer.setHelperThread(scene_.nightHelperThread);
+    if (!maps_.nightShare) maps_.nightShare = std::make_shared<NightShare>();
+    cache_.nightLayer.share(maps_.nightShare);
     cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
                            lights, &maps_.BaseBmp);
     // The text row's dark letters need a light ground: under them the night
@@ -309,7 +296,8 @@ class Layers {
     }
   }
 
-  void degreeLines() {
+  // panel: whether the phase panel will cover its corner.
+  void degreeLines(bool panel) {
     const int yL = h_ - th_ - g_.px(kLabelGap);
     c_.setPen(kGridColor, PenStyle::Solid);
     c_.setFontColor(kMeridianLabelColor);
@@ -319,7 +307,10 @@ class Layers {
       c_.MoveTo(x, g_.px(deg <= kLowStartMeridian ? kLowStart : kHighStart));
       c_.LineTo(x, yL);
       const MapDrawCache::Label& l = cache_.meridians[static_cast<std::size_t>(k)];
-      c_.textOut(x - l.width / 2 + g_.px(kLabelGap), yL, l.text);
+      const int xL = x - l.width / 2 + g_.px(kLabelGap);
+      // A label is shown whole or not at all: never a "35°" beside the panel.
+      if (xL < 0 || xL + l.width > w_ || (panel && panelBox().intersects(QRect(xL, yL, l.width, th_)))) continue;
+      c_.textOut(xL, yL, l.text);
     }
 
     c_.setFontColor(kParallelLabelColor);
@@ -371,11 +362,24 @@ class Layers {
     }
   }
 
+  // draw(x) at x, and again a map's width over when a shape reaching
+  // `reach` pixels either side of x spills past the map's left or right
+  // edge: the part past one edge shows at the other, across the 180th
+  // meridian.
+  template <typename F>
+  void acrossSeam(int x, int reach, F&& draw) const {
+    x = nearInt(x);
+    draw(x);
+    if (x - reach < g_.mapX) draw(x + g_.mapWidth);
+    if (x + reach >= g_.mapX + g_.mapWidth) draw(x - g_.mapWidth);
+  }
+
   void markers(Extended sunLat, Extended sunLon, Extended moonLat, Extended moonLon) {
     const PixelPoint moon = g_.project(static_cast<double>(moonLon), static_cast<double>(moonLat));
     const PixelPoint sun = g_.project(static_cast<double>(sunLon), static_cast<double>(sunLat));
-    DrawMarker(c_, moon.x, moon.y, false, g_);
-    DrawMarker(c_, sun.x, sun.y, true, g_);
+    const int reach = std::max(g_.px(kMarkerArm), g_.px(kMarkerDisc)) + g_.lineWidth();
+    acrossSeam(moon.x, reach, [&](int x) { DrawMarker(c_, x, moon.y, false, g_); });
+    acrossSeam(sun.x, reach, [&](int x) { DrawMarker(c_, x, sun.y, true, g_); });
     c_.setBrushClear();
   }
 
@@ -411,17 +415,25 @@ class Layers {
     const int back = (side - 1) / 2;
     for (const TCoord& p : *scene_.terminatorPoints) {
       const PixelPoint q = g_.project(p.Lon, p.Lat);
-      if (side == 1) {
-        c_.setPixel(q.x, q.y, kTerminatorColor);
-      } else {
-        c_.fillRect(nearInt(q.x) - back, nearInt(q.y) - back, side, side, kTerminatorColor);
-      }
+      acrossSeam(q.x, side, [&](int x) {
+        if (side == 1) {
+          c_.setPixel(x, q.y, kTerminatorColor);
+        } else {
+          c_.fillRect(x - back, nearInt(q.y) - back, side, side, kTerminatorColor);
+        }
+      });
     }
   }
 
+  // Where the phase panel stands: the bottom-left corner.
+  QRect panelBox() const {
+    return {g_.px(kPanelMargin), h_ - maps_.PhasesBmp.height() - g_.px(kPanelMargin), maps_.PhasesBmp.width(),
+            maps_.PhasesBmp.height()};
+  }
+
   void phasePanel(double phase) {
-    const int px = g_.px(kPanelMargin);
-    const int py = h_ - maps_.PhasesBmp.height() - g_.px(kPanelMargin);
+    const int px = panelBox().x();
+    const int py = panelBox().y();
     c_.draw(px, py, maps_.PhasesBmp);
     c_.setFontColor(kPhaseTextColor);
 
@@ -443,23 +455,35 @@ class Layers {
 
   void userPosition() {
     const PixelPoint p = g_.project(scene_.userPos.Lon, scene_.userPos.Lat);
-    const int x = nearInt(p.x);
     const int y = nearInt(p.y);
     const int arm = g_.px(kUserArm);
-    c_.setPen(kUserColor, PenStyle::Solid);
-    c_.MoveTo(x, y - arm);
-    c_.LineTo(x, y + arm + 1);
-    c_.MoveTo(x - arm, y);
-    c_.LineTo(x + arm + 1, y);
-    // Four dots between the arms, each as wide as a line.
     const int side = g_.lineWidth();
     const int back = (side - 1) / 2;
-    for (const int dx : {-side, side}) {
-      for (const int dy : {-side, side}) c_.fillRect(x + dx - back, y + dy - back, side, side, kUserColor);
-    }
+    c_.setPen(kUserColor, PenStyle::Solid);
+    acrossSeam(p.x, arm + 2 * side, [&](int x) {
+      c_.MoveTo(x, y - arm);
+      c_.LineTo(x, y + arm + 1);
+      c_.MoveTo(x - arm, y);
+      c_.LineTo(x + arm + 1, y);
+      // Four dots between the arms, each as wide as a line.
+      for (const int dx : {-side, side}) {
+        for (const int dy : {-side, side}) c_.fillRect(x + dx - back, y + dy - back, side, side, kUserColor);
+      }
+    });
   }
 
  private:
+  // The bitmaps' lights, made now when they are not there yet; null when
+  // the built-in picture does not decode.
+  const QImage* cityLights() {
+    const QSize size = maps_.RendBmp.size();
+    if (maps_.LightsBmp.size() != size && cache_.lightsTriedFor != size) {
+      cache_.lightsTriedFor = size;
+      AddCityLights(maps_);
+    }
+    return maps_.LightsBmp.size() == size ? &maps_.LightsBmp : nullptr;
+  }
+
   MapBitmaps& maps_;
   MapDrawCache& cache_;
   Canvas& c_;
@@ -477,13 +501,16 @@ uchar* prepareRendBmp(MapBitmaps& maps) {
   QImage& rend = maps.RendBmp;
   const QImage& base = maps.BaseBmp;
   if (!base.isNull() && (rend.size() != base.size() || rend.format() != QImage::Format_RGB32)) {
-    rend = QImage(base.size(), QImage::Format_RGB32);
+    rend = QImage();  // its memory back first
+    rend = NewPicture(base.size());
     AskForHugePages(rend);
   } else if (!rend.isNull() && rend.format() != QImage::Format_RGB32) {
     rend.convertTo(QImage::Format_RGB32);
+    RequirePixels(rend);
   }
   if (rend.isNull()) return nullptr;
   if (!rend.isDetached()) rend.detach();  // never write into a shared copy
+  RequirePixels(rend);
   return rend.bits();
 }
 
@@ -493,6 +520,8 @@ MapGeometry MapGeometryOf(int width, int height) {
   MapGeometry g;
   g.width = width;
   g.height = height;
+  g.mapWidth = width;
+  g.mapHeight = height;
   g.scale = std::min(static_cast<double>(width) / kMapSize.width(), static_cast<double>(height) / kMapSize.height());
   return g;
 }
@@ -512,10 +541,11 @@ QImage WorldMapAt(QSize size, int threads) {
   if (map.isNull()) {
     // The built-in map is part of the program; should it ever fail to
     // decode, the layers still get a plain map of the size.
-    map = QImage(size, QImage::Format_RGB32);
+    map = NewPicture(size);
     map.fill(qRgb(0, 0, 0));
   } else if (map.format() != QImage::Format_RGB32) {
     map.convertTo(QImage::Format_RGB32);
+    RequirePixels(map);
   }
   return map;
 }
@@ -538,14 +568,36 @@ MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, Q
                                                                    panelSize.width(), panelSize.height(), PixelGrid::Cells);
   if (!maps.PhasesBmp.isNull() && maps.PhasesBmp.format() != QImage::Format_RGB32) {
     maps.PhasesBmp.convertTo(QImage::Format_RGB32);
+    RequirePixels(maps.PhasesBmp);
   }
+  maps.nightShare = std::make_shared<NightShare>();
   return maps;
 }
 
 MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
   MapBitmaps maps = BuildMapBase(creditText, homeCaption, size, threads);
   maps.RendBmp = maps.BaseBmp.copy();
+  RequirePixels(maps.RendBmp);
   return maps;
+}
+
+void AddCityLights(MapBitmaps& maps, int threads) {
+  const QSize size = maps.BaseBmp.size();
+  if (size.isEmpty() || maps.LightsBmp.size() == size) return;
+  maps.LightsBmp = QImage();
+  try {
+    // The built-in 1000 x 500 picture, or the 2048 x 1024 source resampled
+    // in linear light as the day map is.
+    QImage lights = size == kMapSize ? DecodeJpeg(BuiltinJpeg(QStringLiteral("night")))
+                                     : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("night-source"))),
+                                                           size.width(), size.height(), PixelGrid::MapCentres, threads);
+    if (lights.size() != size) return;
+    lights.convertTo(QImage::Format_RGB32);
+    RequirePixels(lights);
+    maps.LightsBmp = std::move(lights);
+  } catch (const ImageError&) {
+    // A picture of the program's own that does not decode: no lights.
+  }
 }
 
 PhasePanelText PhasePanelTexts(double phase, const NumberFormat& nf) {
@@ -594,7 +646,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   // prepareRendBmp gave RendBmp the base's size, so the night can draw from it.
   layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
-  if (scene.degreeLines) layers.degreeLines();
+  if (scene.degreeLines) layers.degreeLines(phase > -1);
   if (scene.timeZoneLines) layers.timeZoneLines();
   layers.markers(sunLat, sunLon, moonLat, moonLon);
   layers.textRow();

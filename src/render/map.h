@@ -48,9 +48,15 @@ inline constexpr QSize kMaxMapSize{16384, 8192};
 // widths, dashes, markers, the panel, text) are the window map's pixels
 // times the scale, so that the picture looks the same, only sharper.
 struct MapGeometry {
-  int width = kMapSize.width();    // pixels
-  int height = kMapSize.height();  // pixels
+  int width = kMapSize.width();    // pixels drawn on
+  int height = kMapSize.height();  // pixels drawn on
   double scale = 1;                // min(width / 1000, height / 500)
+  // The whole map's box, in the same pixels: the picture itself, or
+  // larger than it when the picture shows only a part (MapFit::Crop).
+  int mapX = 0;                        // <= 0
+  int mapY = 0;                        // <= 0
+  int mapWidth = kMapSize.width();     // >= width
+  int mapHeight = kMapSize.height();   // >= height
 
   // round(length * scale), halves to even: a length of the window's map.
   int px(double length) const { return RoundToPixel(length * scale); }
@@ -58,18 +64,32 @@ struct MapGeometry {
   int lineWidth() const { return px(1) < 1 ? 1 : px(1); }
   // The text's size: 11 pixels on the window's map.
   int fontPixels() const { return px(11) < 1 ? 1 : px(11); }
-  PixelPoint project(double lonDeg, double latDeg) const { return GeoToPixel(lonDeg, latDeg, width, height); }
+  PixelPoint project(double lonDeg, double latDeg) const {
+    const PixelPoint p = GeoToPixel(lonDeg, latDeg, mapWidth, mapHeight);
+    return {p.x + mapX, p.y + mapY};
+  }
 };
 
 MapGeometry MapGeometryOf(int width, int height);
 
-// The three bitmaps of the map.
+// The three bitmaps of the map, and what the night is drawn from. A copy
+// shares BaseBmp, LightsBmp and the night's share with the original, read
+// only: renderers in several threads each hold a copy.
 struct MapBitmaps {
   QImage BaseBmp;    // the world map with the credit lines; never changes after building
   QImage RendBmp;    // the composed picture, the size of BaseBmp
   QImage PhasesBmp;  // the frame of the phase panel, 147 x 56 times the scale
+  // The city lights on BaseBmp's grid: made by AddCityLights, or by the
+  // first composition with NightStyle::Lights.
+  QImage LightsBmp;
+  // What the night layer works out once from BaseBmp and LightsBmp; null:
+  // each composition's layer keeps its own.
+  std::shared_ptr<NightShare> nightShare;
   MapDrawCacheSlot drawCache;
 };
+
+// Every function here that makes pictures throws std::bad_alloc when their
+// memory cannot be had; the caller knows the size to name.
 
 // Builds the bitmaps from the built-in pictures: the world map at the size
 // (the built-in 1000 x 500 one, or resampled from the 2048 x 1024 source
@@ -85,6 +105,10 @@ MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, Q
 
 // The world map alone at a size, as BuildMapBitmaps starts from.
 QImage WorldMapAt(QSize size, int threads = 1);
+
+// Makes maps.LightsBmp at BaseBmp's size, with `threads` threads, unless
+// it is there already: for renderers that share one copy.
+void AddCityLights(MapBitmaps& maps, int threads = 1);
 
 // What the layers draw besides the two markers.
 struct MapScene {

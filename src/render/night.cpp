@@ -343,70 +343,77 @@ void NightLayer::prepare(int width, int height) {
   for (int k = 0; k < kNightBandCount; ++k) bandSteps_[static_cast<std::size_t>(k)] = bandStep(k);
 }
 
-void NightLayer::indexLights(const QImage& lights) {
-  if (lights.cacheKey() == lightsKey_ && lights.size() == lightsSize_) return;
-  lightsKey_ = lights.cacheKey();
-  lightsSize_ = lights.size();
-  litRowStart_.assign(static_cast<std::size_t>(lights.height()) + 1, 0);
-  litBuckets_ = (lights.width() + kLitBucket - 1) / kLitBucket;
-  litBucketStart_.assign(static_cast<std::size_t>(litBuckets_) * static_cast<std::size_t>(lights.height()), 0);
-  litPixels_.clear();
+std::shared_ptr<const NightShare::LitIndex> NightShare::lights(const QImage& lights) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  if (lit_ && lights.cacheKey() == lit_->key && lights.size() == lit_->size) return lit_;
+  auto index = std::make_shared<LitIndex>();
+  index->key = lights.cacheKey();
+  index->size = lights.size();
+  index->rowStart.assign(static_cast<std::size_t>(lights.height()) + 1, 0);
+  index->buckets = (lights.width() + LitIndex::kBucket - 1) / LitIndex::kBucket;
+  index->bucketStart.assign(static_cast<std::size_t>(index->buckets) * static_cast<std::size_t>(lights.height()), 0);
   const LinearLight& linear = linearLight();
   for (int y = 0; y < lights.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(lights.constScanLine(y));
     for (int x = 0; x < lights.width(); ++x) {
-      if (x % kLitBucket == 0) {
-        litBucketStart_[static_cast<std::size_t>(y) * static_cast<std::size_t>(litBuckets_) +
-                        static_cast<std::size_t>(x / kLitBucket)] = static_cast<int>(litPixels_.size());
+      if (x % LitIndex::kBucket == 0) {
+        index->bucketStart[static_cast<std::size_t>(y) * static_cast<std::size_t>(index->buckets) +
+                           static_cast<std::size_t>(x / LitIndex::kBucket)] = static_cast<int>(index->pixels.size());
       }
       // The faintest level is mostly the source's compression noise round
       // the cities; leaving it out spares a quarter of the work.
       if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 1) continue;
-      litPixels_.push_back({static_cast<std::uint16_t>(x), linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
-                            linear.toLinear[static_cast<std::size_t>(qGreen(row[x]))],
-                            linear.toLinear[static_cast<std::size_t>(qBlue(row[x]))]});
+      index->pixels.push_back({static_cast<std::uint16_t>(x), linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
+                               linear.toLinear[static_cast<std::size_t>(qGreen(row[x]))],
+                               linear.toLinear[static_cast<std::size_t>(qBlue(row[x]))]});
     }
-    litRowStart_[static_cast<std::size_t>(y) + 1] = static_cast<int>(litPixels_.size());
+    index->rowStart[static_cast<std::size_t>(y) + 1] = static_cast<int>(index->pixels.size());
   }
+  lit_ = std::move(index);
+  return lit_;
 }
 
-const QRgb* NightLayer::nightPicture(const QImage* base, bool withLights) {
-  if (base == nullptr) {
-    nightFrameSeen_ = false;
-    nightPixels_.clear();
-    return nullptr;
-  }
+std::shared_ptr<const NightShare::FullNight> NightShare::night(const QImage* base, const LitIndex* lit) {
+  if (base == nullptr) return nullptr;
+  const std::lock_guard<std::mutex> hold(mutex_);
   // A picture's cache key is never 0.
-  const qint64 lightsKey = withLights ? lightsKey_ : 0;
-  if (base->cacheKey() != nightBaseKey_ || lightsKey != nightLightsKey_) {
-    nightBaseKey_ = base->cacheKey();
-    nightLightsKey_ = lightsKey;
-    nightFrameSeen_ = false;
-    nightPixels_.clear();
+  const qint64 lightsKey = lit != nullptr ? lit->key : 0;
+  if (night_ && night_->baseKey == base->cacheKey() && night_->lightsKey == lightsKey) {
+    return night_->pixels.empty() ? nullptr : night_;
   }
-  if (!nightFrameSeen_) {
-    nightFrameSeen_ = true;
+  if (!seen_ || seenBaseKey_ != base->cacheKey() || seenLightsKey_ != lightsKey) {
+    seen_ = true;
+    seenBaseKey_ = base->cacheKey();
+    seenLightsKey_ = lightsKey;
     return nullptr;
   }
-  if (nightPixels_.empty()) {
-    const int width = base->width();
-    const Step night = bandStep(kNightBandCount - 1);
-    const LinearLight& linear = linearLight();
-    const std::uint32_t nightLight = nightLightWeight();
-    nightPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
-    for (int y = 0; y < base->height(); ++y) {
-      QRgb* out = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
-      std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
-      darkenRun(out, out, width, night);
-      if (!withLights) continue;
-      const auto y1 = static_cast<std::size_t>(y) + 1;
-      for (int i = litRowStart_[y1 - 1]; i < litRowStart_[y1]; ++i) {
-        const LitPixel& l = litPixels_[static_cast<std::size_t>(i)];
-        out[l.x] = linear.lit(out[l.x], l, nightLight);
-      }
+  auto full = std::make_shared<FullNight>();
+  full->baseKey = base->cacheKey();
+  full->lightsKey = lightsKey;
+  night_.reset();  // the old one's memory first, where no frame holds it
+  const int width = base->width();
+  try {
+    full->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
+  } catch (const std::bad_alloc&) {
+    night_ = std::move(full);  // remembered as wanting, and not tried again
+    return nullptr;
+  }
+  const NightLayer::Step night = bandStep(kNightBandCount - 1);
+  const LinearLight& linear = linearLight();
+  const std::uint32_t nightLight = nightLightWeight();
+  for (int y = 0; y < base->height(); ++y) {
+    QRgb* out = full->pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
+    darkenRun(out, out, width, night);
+    if (lit == nullptr) continue;
+    const auto y1 = static_cast<std::size_t>(y) + 1;
+    for (int i = lit->rowStart[y1 - 1]; i < lit->rowStart[y1]; ++i) {
+      const NightLayer::LitPixel& l = lit->pixels[static_cast<std::size_t>(i)];
+      out[l.x] = linear.lit(out[l.x], l, nightLight);
     }
   }
-  return nightPixels_.data();
+  night_ = std::move(full);
+  return night_;
 }
 
 void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights,
@@ -420,7 +427,9 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     lights = nullptr;
   }
   prepare(width, height);
-  if (lights != nullptr) indexLights(*lights);
+  if (!share_) share_ = std::make_shared<NightShare>();
+  // Held for the frame: another thread may replace the share's pieces.
+  const std::shared_ptr<const NightShare::LitIndex> lit = lights != nullptr ? share_->lights(*lights) : nullptr;
   QImage convertedBase;
   if (base == &picture || (base != nullptr && base->size() != picture.size())) {
     base = nullptr;
@@ -428,7 +437,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     convertedBase = base->convertToFormat(QImage::Format_RGB32);
     base = &convertedBase;
   }
-  const QRgb* nightPixels = nightPicture(base, lights != nullptr);
+  const std::shared_ptr<const NightShare::FullNight> fullNight = share_->night(base, lit.get());
+  const QRgb* nightPixels = fullNight ? fullNight->pixels.data() : nullptr;
 
   const double sinD = std::sin(sunDecDeg * kDegToRad);
   const double cosD = std::cos(sunDecDeg * kDegToRad);
@@ -461,7 +471,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const float* colC = colC_.data();
   const Step night = bandStep(kNightBandCount - 1);
   const std::uint32_t nightLight = nightLightWeight();
-  const LitPixel* litPixels = litPixels_.data();
+  const LitPixel* litPixels = lit ? lit->pixels.data() : nullptr;
+  constexpr int kLitBucket = NightShare::LitIndex::kBucket;
   const std::uint64_t* lanes = stepLanes_.data();
 
   // Row pointers from one detach, so that two threads may draw rows.
@@ -480,10 +491,9 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
       const float a = rowA_[static_cast<std::size_t>(y)];
       const float b = rowB_[static_cast<std::size_t>(y)];
-      const LitPixel* litBegin = lights != nullptr ? litPixels + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
-      const int* buckets =
-          lights != nullptr ? litBucketStart_.data() + static_cast<std::ptrdiff_t>(y) * litBuckets_ : nullptr;
-      const LitPixel* litEnd = lights != nullptr ? litPixels + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
+      const LitPixel* litBegin = lit ? litPixels + lit->rowStart[static_cast<std::size_t>(y)] : nullptr;
+      const int* buckets = lit ? lit->bucketStart.data() + static_cast<std::ptrdiff_t>(y) * lit->buckets : nullptr;
+      const LitPixel* litEnd = lit ? litPixels + lit->rowStart[static_cast<std::size_t>(y) + 1] : nullptr;
 
       const auto stepOf = [&](int x) -> const Step& {
         const float s = a + b * colC[x];
@@ -625,6 +635,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     drawRows(0, height, previous);
   }
 }
+
+void NightLayer::share(std::shared_ptr<NightShare> share) { share_ = std::move(share); }
 
 void NightLayer::setHelperThread(bool on) {
   if (on && !helper_) {

@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "render/huge_pages.h"
+#include "render/picture_memory.h"
 
 namespace orbelia {
 namespace {
@@ -106,6 +108,7 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   const QImage source = sourceImage.format() == QImage::Format_RGB32 || sourceImage.format() == QImage::Format_ARGB32
                             ? sourceImage
                             : sourceImage.convertToFormat(QImage::Format_RGB32);
+  RequirePixels(source);
   const int sw = source.width();
   const int sh = source.height();
 
@@ -128,18 +131,37 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   }
   const auto& lin = toLinear();
   const auto& srgb = toSrgb();
-  QImage out(width, height, QImage::Format_RGB32);
+  QImage out = NewPicture(QSize(width, height));
   AskForHugePages(out);
   // Taken once, here: the rows are then written from several threads.
   uchar* const bits = out.bits();
   const qsizetype bytesPerLine = out.bytesPerLine();
   const auto w = static_cast<std::size_t>(width);
 
-  const auto rows = [&](int yBegin, int yEnd) {
-    std::vector<Lanes> linear(static_cast<std::size_t>(sw));
-    std::vector<Lanes> cache(static_cast<std::size_t>(ring) * w);
-    std::vector<int> held(static_cast<std::size_t>(ring), -1);
-    std::vector<Lanes> row(w);
+  // Each thread's rows of work, allocated here, so that running out of
+  // memory throws on this thread and never inside a worker.
+  struct Scratch {
+    std::vector<Lanes> linear;
+    std::vector<Lanes> cache;
+    std::vector<int> held;
+    std::vector<Lanes> row;
+  };
+  const int parts = std::clamp(threads, 1, std::max(1, height / 64));
+  std::vector<Scratch> scratch(static_cast<std::size_t>(parts));
+  for (Scratch& s : scratch) {
+    s.linear.resize(static_cast<std::size_t>(sw));
+    s.cache.resize(static_cast<std::size_t>(ring) * w);
+    s.held.assign(static_cast<std::size_t>(ring), -1);
+    s.row.resize(w);
+  }
+
+  const auto rows = [&](int part) {
+    const int yBegin = height * part / parts;
+    const int yEnd = height * (part + 1) / parts;
+    std::vector<Lanes>& linear = scratch[static_cast<std::size_t>(part)].linear;
+    std::vector<Lanes>& cache = scratch[static_cast<std::size_t>(part)].cache;
+    std::vector<int>& held = scratch[static_cast<std::size_t>(part)].held;
+    std::vector<Lanes>& row = scratch[static_cast<std::size_t>(part)].row;
     const auto acrossRow = [&](int s) {
       const auto slot = static_cast<std::size_t>(s % ring);
       Lanes* resampled = cache.data() + slot * w;
@@ -174,12 +196,16 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
     }
   };
 
-  const int parts = std::clamp(threads, 1, std::max(1, height / 64));
+  // A part whose thread cannot be started is drawn on this one.
   std::vector<std::thread> workers;
-  for (int p = 1; p < parts; ++p) {
-    workers.emplace_back(rows, height * p / parts, height * (p + 1) / parts);
+  workers.reserve(static_cast<std::size_t>(parts));
+  int started = 1;
+  try {
+    for (; started < parts; ++started) workers.emplace_back(rows, started);
+  } catch (const std::system_error&) {
   }
-  rows(0, height / parts);
+  rows(0);
+  for (int p = started; p < parts; ++p) rows(p);
   for (std::thread& t : workers) t.join();
   return out;
 }
