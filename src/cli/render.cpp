@@ -34,7 +34,7 @@ constexpr int kJpegQuality = 97;
 // renderer, with what the night layer works out from them.
 MapBitmaps PreparedMaps(const RenderOptions& options, int threads) {
   MapBitmaps maps = BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()),
-                                 QSize(options.size.width, options.size.height), threads);
+                                 QSize(options.size.width, options.size.height), threads, options.fit);
   if (options.night == NightStyle::Lights) AddCityLights(maps, threads);
   return maps;
 }
@@ -147,6 +147,13 @@ std::optional<NightStyle> NightStyleNamed(std::string_view name) {
   if (name == "none") return NightStyle::None;
   if (name == "shade") return NightStyle::Shade;
   if (name == "lights") return NightStyle::Lights;
+  return std::nullopt;
+}
+
+std::optional<MapFit> MapFitNamed(std::string_view name) {
+  if (name == "stretch") return MapFit::Stretch;
+  if (name == "crop") return MapFit::Crop;
+  if (name == "pad") return MapFit::Pad;
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "astro/terminator.h"
@@ -130,20 +131,23 @@ class MapDrawCache {
     scratch.reserve(64);
   }
 
-  // Points the canvas at RendBmp's pixels when they moved since last time;
-  // a new size brings a new geometry, and the texts and pictures are made
-  // again at its scale.
-  Canvas& bind(uchar* pixels, int width, int height, qsizetype bytesPerLine) {
-    if (!canvas || pixels != bits || width != w || height != h || bytesPerLine != bpl) {
+  // Points the canvas at the part of RendBmp's pixels that shows the map
+  // when they moved since last time; a new size or fit brings a new
+  // geometry, and the texts and pictures are made again at its scale.
+  Canvas& bind(uchar* pixels, int width, int height, qsizetype bytesPerLine, MapFit mapFit) {
+    if (!canvas || pixels != bits || width != w || height != h || bytesPerLine != bpl || mapFit != fit) {
       canvas.reset();
-      if (width != w || height != h) forgetSize();
-      geometry = MapGeometryOf(width, height);
-      view = QImage(pixels, width, height, bytesPerLine, QImage::Format_RGB32);
+      if (width != w || height != h || mapFit != fit) forgetSize();
+      geometry = MapGeometryOf(QSize(width, height), mapFit);
+      shown = MapShownOf(QSize(width, height), mapFit);
+      view = QImage(pixels + shown.y() * bytesPerLine + shown.x() * 4, shown.width(), shown.height(), bytesPerLine,
+                    QImage::Format_RGB32);
       canvas = std::make_unique<Canvas>(view, geometry.fontPixels());
       bits = pixels;
       w = width;
       h = height;
       bpl = bytesPerLine;
+      fit = mapFit;
       if (!measured) measure();
     }
     return *canvas;
@@ -196,10 +200,12 @@ class MapDrawCache {
   };
 
   MapGeometry geometry;
+  QRect shown;  // the part of RendBmp that the canvas paints on
   const uchar* bits = nullptr;
   int w = 0;
   int h = 0;
   qsizetype bpl = 0;
+  MapFit fit = MapFit::Stretch;
   QImage view;  // RendBmp's pixels, not owned; declared before the canvas painting on it
   std::unique_ptr<Canvas> canvas;
 
@@ -276,7 +282,16 @@ class Layers {
 
   // nightDraws: the night layer draws the picture from the base itself.
   void base(bool nightDraws) {
-    if (!nightDraws) c_.copyFrom(maps_.BaseBmp);
+    if (!nightDraws) {
+      if (cache_.shown.size() == maps_.RendBmp.size()) {
+        c_.copyFrom(maps_.BaseBmp);
+      } else if (maps_.BaseBmp.size() == maps_.RendBmp.size()) {  // the bands too
+        for (int y = 0; y < maps_.RendBmp.height(); ++y) {
+          std::memcpy(maps_.RendBmp.scanLine(y), maps_.BaseBmp.constScanLine(y),
+                      static_cast<std::size_t>(maps_.RendBmp.width()) * 4);
+        }
+      }
+    }
     c_.setBrushClear();
   }
 
@@ -286,13 +301,14 @@ class Layers {
     if (!maps_.nightShare) maps_.nightShare = std::make_shared<NightShare>();
     cache_.nightLayer.share(maps_.nightShare);
     cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
-                           lights, &maps_.BaseBmp);
+                           lights, &maps_.BaseBmp, MapBoxOf(maps_.RendBmp.size(), maps_.fit));
     // The text row's dark letters need a light ground: under them the night
     // is no darker than civil twilight.
+    const QRect& shown = cache_.shown;
     const int rows = std::min(h_, g_.px(kTextRowY) + th_ + g_.px(kLabelGap));
-    for (int y = 0; y < rows; ++y) {
-      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
-                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, NightBand::Civil);
+    for (int y = shown.y(); y < shown.y() + rows; ++y) {
+      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)) + shown.x(),
+                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)) + shown.x(), w_, NightBand::Civil);
     }
   }
 
@@ -321,13 +337,12 @@ class Layers {
       const int y = g_.project(0, deg).y;
       c_.MoveTo(0, y);
       c_.LineTo(xL - g_.px(kLineToLabel), y);
-      c_.textOut(xL, y - th_ / 2, l.text);
+      if (y - th_ / 2 >= 0 && y - th_ / 2 + th_ <= h_) c_.textOut(xL, y - th_ / 2, l.text);
     }
 
     // The prime meridian and the equator end at the label row and before
     // the "0°" label.
-    const int x0 = roundHalfEven(w_ / 2.0);
-    const int y0 = roundHalfEven(h_ / 2.0);
+    const auto [x0, y0] = axes();
     c_.setPen(kAxisColor, PenStyle::Dashed);
     c_.MoveTo(x0, 0);
     c_.LineTo(x0, yL);
@@ -335,10 +350,10 @@ class Layers {
     c_.LineTo(w_ - cache_.zeroLabelWidth - g_.px(kEquatorToLabel), y0);
 
     c_.setPen(kCircleColor, PenStyle::Dashed);
-    const double half = h_ / 2.0;
+    const double half = g_.mapHeight / 2.0;
     for (const double y : {half - (half * kTropicDeg) / 90.0, half + (half * kTropicDeg) / 90.0,
                            half - (half * kPolarCircleDeg) / 90.0, half + (half * kPolarCircleDeg) / 90.0}) {
-      const int row = roundHalfEven(y);
+      const int row = g_.mapY + roundHalfEven(y);
       c_.MoveTo(0, row);
       c_.LineTo(w_, row);
     }
@@ -346,8 +361,7 @@ class Layers {
   }
 
   void timeZoneLines() {
-    const int x0 = roundHalfEven(w_ / 2.0);
-    const int y0 = roundHalfEven(h_ / 2.0);
+    const auto [x0, y0] = axes();
     c_.setPen(kAxisColor, PenStyle::Dashed);
     c_.MoveTo(x0, 0);
     c_.LineTo(x0, h_);
@@ -423,6 +437,11 @@ class Layers {
         }
       });
     }
+  }
+
+  // The prime meridian's column and the equator's row.
+  PixelPoint axes() const {
+    return {g_.mapX + roundHalfEven(g_.mapWidth / 2.0), g_.mapY + roundHalfEven(g_.mapHeight / 2.0)};
   }
 
   // Where the phase panel stands: the bottom-left corner.
@@ -526,15 +545,71 @@ MapGeometry MapGeometryOf(int width, int height) {
   return g;
 }
 
-QImage WorldMapAt(QSize size, int threads) {
+QRect MapBoxOf(QSize picture, MapFit fit) {
+  const int w = picture.width();
+  const int h = picture.height();
+  if (fit == MapFit::Stretch || w <= 0 || h <= 0) return {0, 0, w, h};
+  // Crop keeps the side that is short for 2:1 whole; Pad the other one.
+  const bool wide = w >= 2 * h;
+  if (wide == (fit == MapFit::Crop)) {
+    const int mapHeight = std::max(1, w / 2);
+    return {0, (h - mapHeight) / 2, w, mapHeight};
+  }
+  const int mapWidth = 2 * h;
+  return {(w - mapWidth) / 2, 0, mapWidth, h};
+}
+
+QRect MapShownOf(QSize picture, MapFit fit) { return MapBoxOf(picture, fit) & QRect(QPoint(0, 0), picture); }
+
+MapGeometry MapGeometryOf(QSize picture, MapFit fit) {
+  const QRect box = MapBoxOf(picture, fit);
+  const QRect shown = MapShownOf(picture, fit);
+  MapGeometry g = MapGeometryOf(shown.width(), shown.height());
+  g.mapX = box.x() - shown.x();
+  g.mapY = box.y() - shown.y();
+  g.mapWidth = box.width();
+  g.mapHeight = box.height();
+  return g;
+}
+
+namespace {
+
+// A world picture (the day map or the city lights) as the fit lays it into
+// a picture of the size: the built-in 1000 x 500 one when the map is that
+// size, else the 2048 x 1024 source resampled, only where it shows; with
+// Pad, bands of `band` round it. Throws ImageError when a picture does not
+// decode.
+QImage FramedWorld(const QString& builtin, const QString& source, QSize size, MapFit fit, int threads, QRgb band) {
+  const QRect box = MapBoxOf(size, fit);
+  const auto sized = [&](QSize mapSize, QRect window) {
+    QImage map = mapSize == kMapSize && window.size() == mapSize
+                     ? DecodeJpeg(BuiltinJpeg(builtin))
+                     : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(source)), mapSize.width(), mapSize.height(),
+                                           PixelGrid::MapCentres, threads, window);
+    if (!map.isNull() && map.format() != QImage::Format_RGB32) {
+      map.convertTo(QImage::Format_RGB32);
+      RequirePixels(map);
+    }
+    return map;
+  };
+  if (fit != MapFit::Pad) return sized(box.size(), QRect(-box.x(), -box.y(), size.width(), size.height()));
+  const QImage map = sized(box.size(), QRect(QPoint(0, 0), box.size()));
+  if (map.size() != box.size()) return {};
+  QImage framed = NewPicture(size);
+  framed.fill(band);
+  for (int y = 0; y < map.height(); ++y) {
+    std::memcpy(framed.scanLine(box.y() + y) + static_cast<std::ptrdiff_t>(box.x()) * 4, map.constScanLine(y),
+                static_cast<std::size_t>(map.width()) * 4);
+  }
+  return framed;
+}
+
+}  // namespace
+
+QImage WorldMapAt(QSize size, int threads, MapFit fit) {
   QImage map;
   try {
-    if (size == kMapSize) {
-      map = DecodeJpeg(BuiltinJpeg(QStringLiteral("earth")));
-    } else {
-      map = ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("earth-source"))), size.width(), size.height(),
-                                PixelGrid::MapCentres, threads);
-    }
+    map = FramedWorld(QStringLiteral("earth"), QStringLiteral("earth-source"), size, fit, threads, kPadColor);
   } catch (const ImageError&) {
     map = QImage();
   }
@@ -550,16 +625,19 @@ QImage WorldMapAt(QSize size, int threads) {
   return map;
 }
 
-MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
-  const MapGeometry g = MapGeometryOf(size.width(), size.height());
+MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size, int threads,
+                        MapFit fit) {
+  const MapGeometry g = MapGeometryOf(size, fit);
+  const QPoint corner = MapShownOf(size, fit).topLeft();
   MapBitmaps maps;
-  maps.BaseBmp = WorldMapAt(size, threads);
+  maps.fit = fit;
+  maps.BaseBmp = WorldMapAt(size, threads, fit);
   {
     Canvas canvas(maps.BaseBmp, g.fontPixels());
     canvas.setBrushClear();
     canvas.setFontColor(kCreditColor);
-    canvas.textOut(g.px(kCreditX), g.px(kCreditY), creditText);
-    canvas.textOut(g.px(kHomeX), g.px(kHomeY), homeCaption);
+    canvas.textOut(corner.x() + g.px(kCreditX), corner.y() + g.px(kCreditY), creditText);
+    canvas.textOut(corner.x() + g.px(kHomeX), corner.y() + g.px(kHomeY), homeCaption);
   }
   const QImage panel = BuiltinImage(QStringLiteral("phases"));
   const QSize panelSize(g.px(panel.width()), g.px(panel.height()));
@@ -574,8 +652,9 @@ MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, Q
   return maps;
 }
 
-MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
-  MapBitmaps maps = BuildMapBase(creditText, homeCaption, size, threads);
+MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads,
+                           MapFit fit) {
+  MapBitmaps maps = BuildMapBase(creditText, homeCaption, size, threads, fit);
   maps.RendBmp = maps.BaseBmp.copy();
   RequirePixels(maps.RendBmp);
   return maps;
@@ -586,14 +665,10 @@ void AddCityLights(MapBitmaps& maps, int threads) {
   if (size.isEmpty() || maps.LightsBmp.size() == size) return;
   maps.LightsBmp = QImage();
   try {
-    // The built-in 1000 x 500 picture, or the 2048 x 1024 source resampled
-    // in linear light as the day map is.
-    QImage lights = size == kMapSize ? DecodeJpeg(BuiltinJpeg(QStringLiteral("night")))
-                                     : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("night-source"))),
-                                                           size.width(), size.height(), PixelGrid::MapCentres, threads);
+    // Resampled in linear light as the day map is; no lights in the bands.
+    QImage lights = FramedWorld(QStringLiteral("night"), QStringLiteral("night-source"), size, maps.fit, threads,
+                                qRgb(0, 0, 0));
     if (lights.size() != size) return;
-    lights.convertTo(QImage::Format_RGB32);
-    RequirePixels(lights);
     maps.LightsBmp = std::move(lights);
   } catch (const ImageError&) {
     // A picture of the program's own that does not decode: no lights.
@@ -640,7 +715,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   if (pixels == nullptr) return;
   std::unique_ptr<MapDrawCache>& cache = maps.drawCache.cache;
   if (!cache) cache = std::make_unique<MapDrawCache>();
-  cache->bind(pixels, maps.RendBmp.width(), maps.RendBmp.height(), maps.RendBmp.bytesPerLine());
+  cache->bind(pixels, maps.RendBmp.width(), maps.RendBmp.height(), maps.RendBmp.bytesPerLine(), maps.fit);
 
   Layers layers(maps, *cache, scene, nf);
   // prepareRendBmp gave RendBmp the base's size, so the night can draw from it.

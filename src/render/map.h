@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <QRgb>
 #include <QSize>
 #include <QString>
 
@@ -72,6 +74,23 @@ struct MapGeometry {
 
 MapGeometry MapGeometryOf(int width, int height);
 
+// How the 2:1 map meets a picture of another shape.
+enum class MapFit {
+  Stretch,  // the whole map over the whole picture, stretched to it
+  Crop,     // the map at 2:1, as large as the picture's width or height allows with none of the picture left
+            // over: a wider picture loses the polar rows, a taller one the sides, evenly
+  Pad,      // the whole map at 2:1, centred, with bands of kPadColor beside or above and below it
+};
+inline constexpr QRgb kPadColor = qRgb(30, 30, 30);
+
+// Where the whole map stands in a picture of the size: the picture itself,
+// a box past its edges (Crop) or within it (Pad).
+QRect MapBoxOf(QSize picture, MapFit fit);
+// The part of the picture that shows the map, where the layers draw.
+QRect MapShownOf(QSize picture, MapFit fit);
+// The geometry of that part, its pixels counted from its corner.
+MapGeometry MapGeometryOf(QSize picture, MapFit fit);
+
 // The three bitmaps of the map, and what the night is drawn from. A copy
 // shares BaseBmp, LightsBmp and the night's share with the original, read
 // only: renderers in several threads each hold a copy.
@@ -79,6 +98,7 @@ struct MapBitmaps {
   QImage BaseBmp;    // the world map with the credit lines; never changes after building
   QImage RendBmp;    // the composed picture, the size of BaseBmp
   QImage PhasesBmp;  // the frame of the phase panel, 147 x 56 times the scale
+  MapFit fit = MapFit::Stretch;  // how BaseBmp holds the map
   // The city lights on BaseBmp's grid: made by AddCityLights, or by the
   // first composition with NightStyle::Lights.
   QImage LightsBmp;
@@ -93,20 +113,21 @@ struct MapBitmaps {
 
 // Builds the bitmaps from the built-in pictures: the world map at the size
 // (the built-in 1000 x 500 one, or resampled from the 2048 x 1024 source
-// for any other size, with `threads` threads), the two credit lines drawn
-// on it (creditText at (5, 2), homeCaption at (10, 15), times the scale),
+// for any other size, with `threads` threads) placed by the fit, the two
+// credit lines drawn on it (creditText at (5, 2), homeCaption at (10, 15),
+// times the scale, from the corner of the part that shows the map),
 // RendBmp as a copy of it.
 MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size = kMapSize,
-                           int threads = 1);
+                           int threads = 1, MapFit fit = MapFit::Stretch);
 // The same without RendBmp, which DrawMap then makes on its first call: for
 // pictures drawn once, where a copy of a large base would be thrown away.
 MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size = kMapSize,
-                        int threads = 1);
+                        int threads = 1, MapFit fit = MapFit::Stretch);
 
 // The world map alone at a size, as BuildMapBitmaps starts from.
-QImage WorldMapAt(QSize size, int threads = 1);
+QImage WorldMapAt(QSize size, int threads = 1, MapFit fit = MapFit::Stretch);
 
-// Makes maps.LightsBmp at BaseBmp's size, with `threads` threads, unless
+// Makes maps.LightsBmp at BaseBmp's size and fit, with `threads` threads, unless
 // it is there already: for renderers that share one copy.
 void AddCityLights(MapBitmaps& maps, int threads = 1);
 

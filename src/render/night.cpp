@@ -417,16 +417,27 @@ std::shared_ptr<const NightShare::FullNight> NightShare::night(const QImage* bas
 }
 
 void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights,
-                      const QImage* base) {
+                      const QImage* base, QRect mapBox) {
   if (style == NightStyle::None || picture.isNull()) return;
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
-  const int width = picture.width();
+  const int pictureWidth = picture.width();
   const int height = picture.height();
   if (style != NightStyle::Lights || lights == nullptr || lights->size() != picture.size() ||
-      lights->depth() != 32 || width > 65535) {
+      lights->depth() != 32 || pictureWidth > 65535) {
     lights = nullptr;
   }
-  prepare(width, height);
+  // From here on columns are the map's: picture column x is map column
+  // x - bx, and rows alike; the map's columns and rows that show are
+  // [vx0, vx1) and [vy0, vy1).
+  if (mapBox.isEmpty()) mapBox = QRect(0, 0, pictureWidth, height);
+  const int width = mapBox.width();
+  const int bx = mapBox.x();
+  const int by = mapBox.y();
+  const int vx0 = std::max(0, -bx);
+  const int vx1 = std::min(width, pictureWidth - bx);
+  const int vy0 = std::max(0, -by);
+  const int vy1 = std::min(mapBox.height(), height - by);
+  prepare(width, mapBox.height());
   if (!share_) share_ = std::make_shared<NightShare>();
   // Held for the frame: another thread may replace the share's pieces.
   const std::shared_ptr<const NightShare::LitIndex> lit = lights != nullptr ? share_->lights(*lights) : nullptr;
@@ -486,11 +497,24 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   // Rows [y0, y1), with the bounds of the row drawn last.
   const auto drawRows = [&](int y0, int y1, Bounds& previous) {
     for (int y = y0; y < y1; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
+      auto* pictureRow = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
       // Read from the base when there is one, so that each pixel is written once.
-      const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
-      const float a = rowA_[static_cast<std::size_t>(y)];
-      const float b = rowB_[static_cast<std::size_t>(y)];
+      const QRgb* baseRow = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : pictureRow;
+      // Outside the map (the bands round a padded one): the base as it is.
+      const int my = y - by;
+      if (my < vy0 || my >= vy1 || vx0 >= vx1) {
+        if (baseRow != pictureRow) std::copy(baseRow, baseRow + pictureWidth, pictureRow);
+        continue;
+      }
+      if (baseRow != pictureRow && (bx > 0 || bx + width < pictureWidth)) {
+        std::copy(baseRow, baseRow + bx + vx0, pictureRow);
+        std::copy(baseRow + bx + vx1, baseRow + pictureWidth, pictureRow + bx + vx1);
+      }
+      // Indexed by map columns.
+      QRgb* const row = pictureRow + bx;
+      const QRgb* const src = baseRow + bx;
+      const float a = rowA_[static_cast<std::size_t>(my)];
+      const float b = rowB_[static_cast<std::size_t>(my)];
       const LitPixel* litBegin = lit ? litPixels + lit->rowStart[static_cast<std::size_t>(y)] : nullptr;
       const int* buckets = lit ? lit->bucketStart.data() + static_cast<std::ptrdiff_t>(y) * lit->buckets : nullptr;
       const LitPixel* litEnd = lit ? litPixels + lit->rowStart[static_cast<std::size_t>(y) + 1] : nullptr;
@@ -499,7 +523,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         const float s = a + b * colC[x];
         return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
       };
-      const QRgb* nightRow = nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+      const QRgb* nightRow =
+          nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * pictureWidth + bx : nullptr;
       const auto dayRun = [&](int x0, int x1) {
         if (src != row) std::copy(src + x0, src + x1, row + x0);
       };
@@ -547,25 +572,35 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       };
       // Then the lights of the columns [x0, x1) that are not by day, each
       // weighed by the Sun's altitude at its pixel.
+      // (The lights' columns are the picture's.)
       const auto addLights = [&](int x0, int x1) {
         if (litBegin == litEnd) return;
-        const LitPixel* l = litPixels + buckets[x0 / kLitBucket];
-        while (l != litEnd && l->x < x0) ++l;
-        for (; l != litEnd && l->x < x1; ++l) {
-          const float s = a + b * colC[l->x];
+        const LitPixel* l = litPixels + buckets[(x0 + bx) / kLitBucket];
+        while (l != litEnd && l->x < x0 + bx) ++l;
+        for (; l != litEnd && l->x < x1 + bx; ++l) {
+          const int x = l->x - bx;
+          const float s = a + b * colC[x];
           if (s >= 0.0f) continue;
-          const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
-          if (w != 0) row[l->x] = linear.lit(row[l->x], *l, w);
+          const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(x));
+          if (w != 0) row[x] = linear.lit(row[x], *l, w);
         }
+      };
+      // Runs of map columns cut to those that show.
+      const auto shown = [&](auto&& f) {
+        return [&f, vx0, vx1](int x0, int x1) {
+          x0 = std::max(x0, vx0);
+          x1 = std::min(x1, vx1);
+          if (x0 < x1) f(x0, x1);
+        };
       };
 
       if (a - b >= 0.0f) {  // the whole row by day
-        dayRun(0, width);
+        dayRun(vx0, vx1);
         continue;
       }
       if (a + b < low) {  // the whole row in the night
-        nightRun(0, width);
-        if (nightRow == nullptr) addLights(0, width);
+        nightRun(vx0, vx1);
+        if (nightRow == nullptr) addLights(vx0, vx1);
         continue;
       }
       const auto east = [&](int k) {
@@ -591,9 +626,9 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         // Runs [k0, k1) of this way as columns.
         const auto columns = [&](int k0, int k1, auto&& f) {
           if (eastwards) {
-            forColumns(xs + k0, xs + k1, width, f);
+            forColumns(xs + k0, xs + k1, width, shown(f));
           } else {
-            forColumns(xs - k1, xs - k0, width, f);
+            forColumns(xs - k1, xs - k0, width, shown(f));
           }
         };
         columns(0, bounds[1], dayRun);
@@ -610,10 +645,10 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       }
       if (litBegin == litEnd) continue;
       if (nightRow == nullptr) {
-        forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
+        forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, shown(addLights));
       } else {  // the night's own lights came with its pixels; twilight's remain
-        forColumns(xs + eastBounds[1], xs + eastBounds[kThresholds], width, addLights);
-        forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, addLights);
+        forColumns(xs + eastBounds[1], xs + eastBounds[kThresholds], width, shown(addLights));
+        forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, shown(addLights));
       }
     }
   };

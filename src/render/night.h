@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 
 #include <array>
@@ -84,8 +85,11 @@ class NightLayer {
   // base, the full night's pixels, lights included, are worked out once
   // and copied. The picture comes out as if base had been copied into it
   // and drawn over without one.
+  // mapBox: where the whole map stands in the picture, when not all of
+  // it: larger than the picture when it shows a part of the map, inside
+  // it when bands surround the map (those stay as the base has them).
   void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr,
-            const QImage* base = nullptr);
+            const QImage* base = nullptr, QRect mapBox = QRect());
 
   // What one step of the altitude table holds: the three channel factors
   // and the weight of the city lights, each out of 256.

@@ -59,12 +59,13 @@ struct Taps {
   std::vector<float> weight;
 };
 
-Taps axisTaps(int n, int m, PixelGrid grid, bool wraps) {
+// Target pixels first ... first + count - 1 of m.
+Taps axisTaps(int n, int m, PixelGrid grid, bool wraps, int first, int count) {
   Taps taps;
-  taps.first.reserve(static_cast<std::size_t>(m) + 1);
+  taps.first.reserve(static_cast<std::size_t>(count) + 1);
   const double ratio = static_cast<double>(n) / m;
   const auto place = [&](int s) { return wraps ? ((s % n) + n) % n : std::clamp(s, 0, n - 1); };
-  for (int i = 0; i < m; ++i) {
+  for (int i = first; i < first + count; ++i) {
     taps.first.push_back(static_cast<int>(taps.index.size()));
     // The target pixel's centre in source coordinates (source pixel s spans [s, s + 1)).
     const double centre = grid == PixelGrid::Cells ? (i + 0.5) * ratio : i * ratio;
@@ -103,7 +104,12 @@ Taps axisTaps(int n, int m, PixelGrid grid, bool wraps) {
 
 }  // namespace
 
-QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, PixelGrid grid, int threads) {
+QImage ResampleLinearLight(const QImage& sourceImage, int mapWidth, int mapHeight, PixelGrid grid, int threads,
+                           QRect window) {
+  if (window.isNull()) window = QRect(0, 0, mapWidth, mapHeight);
+  window &= QRect(0, 0, mapWidth, mapHeight);
+  const int width = window.width();
+  const int height = window.height();
   if (sourceImage.isNull() || width <= 0 || height <= 0) return {};
   const QImage source = sourceImage.format() == QImage::Format_RGB32 || sourceImage.format() == QImage::Format_ARGB32
                             ? sourceImage
@@ -112,8 +118,8 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   const int sw = source.width();
   const int sh = source.height();
 
-  const Taps across = axisTaps(sw, width, grid, grid == PixelGrid::MapCentres);
-  const Taps down = axisTaps(sh, height, grid, false);
+  const Taps across = axisTaps(sw, mapWidth, grid, grid == PixelGrid::MapCentres, window.x(), width);
+  const Taps down = axisTaps(sh, mapHeight, grid, false, window.y(), height);
   // Each source row is taken to linear light and resampled across once,
   // as the target rows reach it, into a ring just large enough for the
   // rows under one target row; each target row then combines its rows of

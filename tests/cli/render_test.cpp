@@ -297,6 +297,8 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --night dusk" + out,
       "render --night LIGHTS" + out,
       "render --night ''" + out,
+      "render --fit zoom" + out,
+      "render --fit CROP" + out,
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);

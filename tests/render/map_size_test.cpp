@@ -262,5 +262,105 @@ TEST(MapSize, MarkersOnTheSeamShowOnBothSides) {
   }
 }
 
+
+// Where the 2:1 map stands in pictures of other shapes, worked out by hand:
+// crop keeps the picture's short side for 2:1 whole and centres the rest,
+// pad fits the whole map in and centres it.
+TEST(MapFit, MapBoxesForEachShape) {
+  struct Case {
+    QSize picture;
+    MapFit fit;
+    QRect box;
+  };
+  const Case cases[] = {
+      {{3840, 2160}, MapFit::Stretch, {0, 0, 3840, 2160}},
+      {{3840, 2160}, MapFit::Crop, {-240, 0, 4320, 2160}},    // the sides cut, 20 degrees each
+      {{3840, 2160}, MapFit::Pad, {0, 120, 3840, 1920}},      // bands above and below
+      {{1080, 1920}, MapFit::Crop, {-1380, 0, 3840, 1920}},
+      {{1080, 1920}, MapFit::Pad, {0, 690, 1080, 540}},
+      {{3840, 1080}, MapFit::Crop, {0, -420, 3840, 1920}},    // the polar rows cut
+      {{3840, 1080}, MapFit::Pad, {840, 0, 2160, 1080}},      // bands at the sides
+      {{2000, 1000}, MapFit::Crop, {0, 0, 2000, 1000}},       // 2:1 already
+      {{2000, 1000}, MapFit::Pad, {0, 0, 2000, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height()) + " fit " +
+                 std::to_string(static_cast<int>(c.fit)));
+    EXPECT_EQ(c.box, MapBoxOf(c.picture, c.fit));
+  }
+}
+
+Observation SolsticeEvening() { return ObservationAt({2024, 12, 21, 21, 0, 0, 0}); }
+
+MapBitmaps Drawn(QSize size, MapFit fit, MapScene scene, const Observation& obs) {
+  MapBitmaps maps =
+      BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()), size, 1, fit);
+  DrawObservation(maps, scene, obs, PointFormat());
+  return maps;
+}
+
+// A padded picture is the 2:1 map of its box's size, every layer and the
+// city lights included, between bands that nothing draws on.
+TEST(MapFit, PadIsTheTwoToOneMapBetweenPlainBands) {
+  MapScene scene = BusyScene();
+  scene.night = NightStyle::Lights;
+  const Observation obs = SolsticeEvening();
+  for (const QSize size : {QSize(1080, 1920), QSize(1600, 500)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const QRect box = MapBoxOf(size, MapFit::Pad);
+    MapScene s1 = scene;
+    MapScene s2 = scene;
+    const QImage padded = Drawn(size, MapFit::Pad, s1, obs).RendBmp;
+    const QImage map = Drawn(box.size(), MapFit::Stretch, s2, obs).RendBmp;
+    ASSERT_EQ(size, padded.size());
+    EXPECT_TRUE(padded.copy(box) == map);
+    int bandPixels = 0;
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        if (box.contains(x, y)) continue;
+        ++bandPixels;
+        wrong += padded.pixel(x, y) != kPadColor;
+      }
+    }
+    EXPECT_GT(bandPixels, 0);
+    EXPECT_EQ(0, wrong);
+  }
+}
+
+// A cropped picture shows a window of the whole map at the box's size:
+// the same land, night and lights, pixel for pixel, below its own text row
+// and credits (the texts, panel and lines are sized for the picture, so
+// they are left out here, and the Sun and Moon stand outside the window).
+TEST(MapFit, CropIsAWindowOfTheWholeMap) {
+  MapScene scene;
+  scene.degreeLines = false;
+  scene.terminator = false;
+  scene.night = NightStyle::Lights;
+  Observation obs = SolsticeEvening();
+  obs.phase = -1;
+  obs.sunLonDeg = 170;  // out of both windows below
+  obs.sunDecDeg = -60;
+  obs.moonLonDeg = 175;
+  obs.moonDecDeg = 85;
+  for (const QSize size : {QSize(1080, 1920), QSize(3840, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const QRect box = MapBoxOf(size, MapFit::Crop);
+    MapScene s1 = scene;
+    MapScene s2 = scene;
+    const QImage cropped = Drawn(size, MapFit::Crop, s1, obs).RendBmp;
+    const QImage whole = Drawn(box.size(), MapFit::Stretch, s2, obs).RendBmp;
+    ASSERT_EQ(size, cropped.size());
+    // Below either picture's text row and credits.
+    const int top = std::max(MapGeometryOf(size, MapFit::Crop).px(30),
+                             MapGeometryOf(box.size(), MapFit::Stretch).px(30) + box.y());
+    int differing = 0;
+    for (int y = top; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) differing += cropped.pixel(x, y) != whole.pixel(x - box.x(), y - box.y());
+    }
+    EXPECT_EQ(0, differing);
+  }
+}
+
 }  // namespace
 }  // namespace orbelia
