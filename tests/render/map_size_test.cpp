@@ -299,6 +299,11 @@ MapBitmaps Drawn(QSize size, MapFit fit, MapScene scene, const Observation& obs)
   return maps;
 }
 
+// The picture at the fit, and the whole map drawn at its box's size.
+std::pair<QImage, QImage> FittedAndWhole(QSize size, MapFit fit, const MapScene& scene, const Observation& obs) {
+  return {Drawn(size, fit, scene, obs).RendBmp, Drawn(MapBoxOf(size, fit).size(), MapFit::Stretch, scene, obs).RendBmp};
+}
+
 // A padded picture is the 2:1 map of its box's size, every layer and the
 // city lights included, between bands that nothing draws on.
 TEST(MapFit, PadIsTheTwoToOneMapBetweenPlainBands) {
@@ -308,10 +313,7 @@ TEST(MapFit, PadIsTheTwoToOneMapBetweenPlainBands) {
   for (const QSize size : {QSize(1080, 1920), QSize(1600, 500)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     const QRect box = MapBoxOf(size, MapFit::Pad);
-    MapScene s1 = scene;
-    MapScene s2 = scene;
-    const QImage padded = Drawn(size, MapFit::Pad, s1, obs).RendBmp;
-    const QImage map = Drawn(box.size(), MapFit::Stretch, s2, obs).RendBmp;
+    const auto [padded, map] = FittedAndWhole(size, MapFit::Pad, scene, obs);
     ASSERT_EQ(size, padded.size());
     EXPECT_TRUE(padded.copy(box) == map);
     int bandPixels = 0;
@@ -346,10 +348,7 @@ TEST(MapFit, CropIsAWindowOfTheWholeMap) {
   for (const QSize size : {QSize(1080, 1920), QSize(3840, 1080)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     const QRect box = MapBoxOf(size, MapFit::Crop);
-    MapScene s1 = scene;
-    MapScene s2 = scene;
-    const QImage cropped = Drawn(size, MapFit::Crop, s1, obs).RendBmp;
-    const QImage whole = Drawn(box.size(), MapFit::Stretch, s2, obs).RendBmp;
+    const auto [cropped, whole] = FittedAndWhole(size, MapFit::Crop, scene, obs);
     ASSERT_EQ(size, cropped.size());
     // Below either picture's text row and credits.
     const int top = std::max(MapGeometryOf(size, MapFit::Crop).px(30),
