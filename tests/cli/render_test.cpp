@@ -322,10 +322,14 @@ QByteArray Contents(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// With the city lights, whose picture, index and night cache the threads
+// share.
 TEST_F(RenderCommand, TwoJobsWriteTheSameBytesAsOne) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("one"));
   ASSERT_TRUE(QDir(dir_.path()).mkdir("two"));
-  const std::string series = "render --size 640x320 --user 45.5,-73.6 --from 2024-06-21T00:00:00Z --to 2024-06-21T07:00:00Z --step 1h";
+  const std::string series =
+      "render --size 640x320 --user 45.5,-73.6 --night lights --from 2024-06-21T00:00:00Z --to 2024-06-21T07:00:00Z "
+      "--step 1h";
   for (const char* jobs : {"one", "two"}) {
     const Process p = RunCli(series + " --jobs " + (std::string(jobs) == "one" ? "1" : "2") + " --out '" +
                              dir_.filePath(QString(jobs) + "/%02d.jpg").toStdString() + "'");
