@@ -54,6 +54,9 @@ class FrameRenderer {
     scene_.night = options.night;
   }
 
+  // The picture drawn on, allocated now rather than with the first frame.
+  void reservePicture() { maps_.RendBmp = NewPicture(maps_.BaseBmp.size()); }
+
   const QImage& render(ObservationState state) {
     state.degreeMinutes = options_.degreeMinutes;
     state.phases = options_.phase;
@@ -308,9 +311,20 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
   SeriesFailure failure;
   std::int64_t done = 0;
 
-  // Every renderer is made here, on this thread, before any worker starts.
+  // Every renderer is made here, on this thread, before any worker starts,
+  // with the picture it draws on: when memory runs short for one, the
+  // series goes on in fewer threads.
   std::vector<std::unique_ptr<FrameRenderer>> renderers;
-  for (int j = 0; j < jobs; ++j) renderers.push_back(std::make_unique<FrameRenderer>(options, nf, prepared));
+  for (int j = 0; j < jobs; ++j) {
+    try {
+      renderers.push_back(std::make_unique<FrameRenderer>(options, nf, prepared));
+      renderers.back()->reservePicture();
+    } catch (const std::bad_alloc&) {
+      if (j == 0) throw;
+      renderers.resize(static_cast<std::size_t>(j));
+      break;
+    }
+  }
 
   const auto fail = [&](std::int64_t k, const std::string& message, bool wholeRun = false) {
     const std::lock_guard<std::mutex> hold(lock);
@@ -346,7 +360,7 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(jobs));
   try {
-    for (int j = 1; j < jobs; ++j) threads.emplace_back(work, std::ref(*renderers[static_cast<std::size_t>(j)]));
+    for (std::size_t j = 1; j < renderers.size(); ++j) threads.emplace_back(work, std::ref(*renderers[j]));
   } catch (const std::system_error&) {
   }
   work(*renderers[0]);
