@@ -390,7 +390,7 @@ std::shared_ptr<const NightShare::FullNight> NightShare::night(const QImage* bas
   auto full = std::make_shared<FullNight>();
   full->baseKey = base->cacheKey();
   full->lightsKey = lightsKey;
-  night_.reset();  // the old one's memory first, where no frame holds it
+  night_.reset();  // the old one goes as soon as no frame holds it, before the new one grows
   const int width = base->width();
   try {
     full->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
