@@ -72,12 +72,13 @@ BENCHMARK(BM_SeriesFrames1080)->ArgName("jobs")->Arg(1)->Arg(2)->Unit(benchmark:
 
 // `orbelia-cli render` to JPEG, at the default size or at 3840 x 2160.
 struct RenderCommandLine {
-  explicit RenderCommandLine(bool large, const std::string& out) {
-    args = {ORBELIA_CLI_PATH, "render", "--at", "2024-06-21T12:00:00Z", "--out", out};
-    if (large) {
-      args.push_back("--size");
-      args.push_back("3840x2160");
-    }
+  explicit RenderCommandLine(bool large, const std::string& out)
+      : RenderCommandLine(large ? std::vector<std::string>{"--at", "2024-06-21T12:00:00Z", "--size", "3840x2160"}
+                                : std::vector<std::string>{"--at", "2024-06-21T12:00:00Z"},
+                          out) {}
+  RenderCommandLine(std::vector<std::string> options, const std::string& out) {
+    args = {ORBELIA_CLI_PATH, "render", "--out", out};
+    args.insert(args.end(), options.begin(), options.end());
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
   }
@@ -110,9 +111,7 @@ BENCHMARK(BM_RenderProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 // The largest resident size of one `render --size 3840x2160`: the child's
 // own high-water mark (VmHWM), read every millisecond until it exits. (The
 // rusage of a spawned child would start from this program's size.)
-void BM_PeakMemory4K(benchmark::State& state) {
-  QTemporaryDir dir;
-  RenderCommandLine command(true, dir.filePath("map.jpg").toStdString());
+void PeakMemory(benchmark::State& state, RenderCommandLine& command) {
   long peakKb = 0;
   for (auto _ : state) {
     const pid_t pid = command.start();
@@ -136,7 +135,25 @@ void BM_PeakMemory4K(benchmark::State& state) {
   }
   state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
+
+void BM_PeakMemory4K(benchmark::State& state) {
+  QTemporaryDir dir;
+  RenderCommandLine command(true, dir.filePath("map.jpg").toStdString());
+  PeakMemory(state, command);
+}
 BENCHMARK(BM_PeakMemory4K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same for a series of four frames at 8192 x 4096 with the city lights
+// in 1 and in 2 threads: the threads share the map, the lights and the
+// night's cache, so a second one adds little more than its own picture.
+void BM_SeriesPeakMemory(benchmark::State& state) {
+  QTemporaryDir dir;
+  RenderCommandLine command({"--size", "8192x4096", "--night", "lights", "--jobs", std::to_string(state.range(0)),
+                             "--from", "2024-06-21T00:00:00Z", "--to", "2024-06-21T03:00:00Z", "--step", "1h"},
+                            dir.filePath("f%d.jpg").toStdString());
+  PeakMemory(state, command);
+}
+BENCHMARK(BM_SeriesPeakMemory)->ArgName("jobs")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

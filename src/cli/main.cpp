@@ -237,8 +237,9 @@ int Render(const QStringList& args) {
               "(a FIFO, a device) is refused. No display is needed.\n"
               "\n"
               "The map is 1000x500 unless --size says otherwise: any WIDTHxHEIGHT from 200x100 to\n"
-              "16384x8192, the whole globe stretched to it, the world map resampled from its 2048x1024\n"
-              "source, lines, markers, text and the phase panel scaled with min(WIDTH/1000, HEIGHT/500).\n"
+              "16384x8192, the whole globe stretched to it (or, with --fit, cropped or padded to keep it\n"
+              "2:1), the world map resampled from its 2048x1024 source, lines, markers, text and the phase\n"
+              "panel scaled with min(WIDTH/1000, HEIGHT/500) of the part that shows the map.\n"
               "\n") +
       kInstantHelp +
       "With no --at the instant is now. DURATION is 90s, 10m, 1h or 1d.\n"
@@ -281,6 +282,9 @@ int Render(const QStringList& args) {
       {"timezone-lines", "Draw the time-zone boundaries."},
       {"no-terminator", "Leave out the day/night terminator."},
       {"no-phase", "Leave out the Moon phase panel."},
+      {"fit", "For a --size that is not 2:1: stretch (the default), the whole globe stretched to it; crop, the "
+              "globe at 2:1 filling the picture, a wider one losing the polar rows and a taller one the sides; or "
+              "pad, the whole globe at 2:1, centred between dark bands.", "stretch|crop|pad"},
       {"night", "Shade the night side: none (the default); shade, darker through civil, nautical and "
                 "astronomical twilight to night; or lights, the shade with the city lights.", "none|shade|lights"},
       {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (degrees, "
@@ -308,6 +312,12 @@ int Render(const QStringList& args) {
     const std::optional<NightStyle> style = NightStyleNamed(night.toStdString());
     if (!style) throw BadArgument{"--night must be none, shade or lights, not " + EchoQ(night) + " (try --help)"};
     options.night = *style;
+  }
+  if (parser.isSet("fit")) {
+    const QString fit = parser.value("fit");
+    const std::optional<MapFit> mapFit = MapFitNamed(fit.toStdString());
+    if (!mapFit) throw BadArgument{"--fit must be stretch, crop or pad, not " + EchoQ(fit) + " (try --help)"};
+    options.fit = *mapFit;
   }
   if (parser.isSet("user")) options.user = ReadUserPosition(parser.value("user"), nf);
   try {

@@ -11,7 +11,9 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "render/cancel.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
+#include "render/picture_memory.h"
 #include "text/stored_texts.h"
 
 namespace orbelia {
@@ -29,16 +32,19 @@ namespace {
 
 constexpr int kJpegQuality = 97;
 
-// The bitmaps at the options' size: the world map resampled once, then
-// shared, read only, by every renderer.
+// The bitmaps at the options' size: the world map, and the city lights
+// when they are drawn, resampled once, then shared, read only, by every
+// renderer, with what the night layer works out from them.
 MapBitmaps PreparedMaps(const RenderOptions& options, int threads) {
-  return BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()),
-                      QSize(options.size.width, options.size.height), threads);
+  MapBitmaps maps = BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()),
+                                 QSize(options.size.width, options.size.height), threads, options.fit);
+  if (options.night == NightStyle::Lights) AddCityLights(maps, threads);
+  return maps;
 }
 
 // Composes the map of one observation, reusing its bitmaps frame after
 // frame. Each thread has its own: the copy of the prepared bitmaps shares
-// only the base map, which nothing writes.
+// with the others only what nothing writes.
 class FrameRenderer {
  public:
   FrameRenderer(const RenderOptions& options, const NumberFormat& nf, MapBitmaps maps)
@@ -50,6 +56,9 @@ class FrameRenderer {
     if (options.user) scene_.userPos = *options.user;
     scene_.night = options.night;
   }
+
+  // The picture drawn on, allocated now rather than with the first frame.
+  void reservePicture() { maps_.RendBmp = NewPicture(maps_.BaseBmp.size()); }
 
   const QImage& render(ObservationState state) {
     state.degreeMinutes = options_.degreeMinutes;
@@ -158,6 +167,13 @@ std::optional<NightStyle> NightStyleNamed(std::string_view name) {
   if (name == "none") return NightStyle::None;
   if (name == "shade") return NightStyle::Shade;
   if (name == "lights") return NightStyle::Lights;
+  return std::nullopt;
+}
+
+std::optional<MapFit> MapFitNamed(std::string_view name) {
+  if (name == "stretch") return MapFit::Stretch;
+  if (name == "crop") return MapFit::Crop;
+  if (name == "pad") return MapFit::Pad;
   return std::nullopt;
 }
 
@@ -329,6 +345,7 @@ namespace {
 struct SeriesFailure {
   std::int64_t frame = -1;
   std::string message;  // names the path
+  bool wholeRun = false;  // not the frame's own trouble: memory
 };
 
 SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf, const MapBitmaps& prepared,
@@ -342,13 +359,24 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
   SeriesFailure failure;
   std::int64_t done = 0;
 
-  // Every renderer is made here, on this thread, before any worker starts.
+  // Every renderer is made here, on this thread, before any worker starts,
+  // with the picture it draws on: when memory runs short for one, the
+  // series goes on in fewer threads.
   std::vector<std::unique_ptr<FrameRenderer>> renderers;
-  for (int j = 0; j < jobs; ++j) renderers.push_back(std::make_unique<FrameRenderer>(options, nf, prepared));
+  for (int j = 0; j < jobs; ++j) {
+    try {
+      renderers.push_back(std::make_unique<FrameRenderer>(options, nf, prepared));
+      renderers.back()->reservePicture();
+    } catch (const std::bad_alloc&) {
+      if (j == 0) throw;
+      renderers.resize(static_cast<std::size_t>(j));
+      break;
+    }
+  }
 
-  const auto fail = [&](std::int64_t k, const std::string& message) {
+  const auto fail = [&](std::int64_t k, const std::string& message, bool wholeRun = false) {
     const std::lock_guard<std::mutex> hold(lock);
-    if (!stop.exchange(true)) failure = {k, message};
+    if (!stop.exchange(true)) failure = {k, message, wholeRun};
   };
   const auto work = [&](FrameRenderer& renderer) {
     for (;;) {
@@ -366,14 +394,23 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
       } catch (const ImageError& e) {
         fail(k, "cannot encode " + Echo(path) + ": " + e.what());
         return;
+      } catch (const std::bad_alloc&) {
+        fail(k, NotEnoughMemoryText(QSize(options.size.width, options.size.height)), true);
+        return;
       }
       const std::lock_guard<std::mutex> hold(lock);
       ++done;
       if (showProgress && !stop.load()) ShowProgress(err, done, frames);
     }
   };
+  // Fewer threads when the system will not start more: the frames are
+  // taken one by one, so the rest share them.
   std::vector<std::thread> threads;
-  for (int j = 1; j < jobs; ++j) threads.emplace_back(work, std::ref(*renderers[static_cast<std::size_t>(j)]));
+  threads.reserve(static_cast<std::size_t>(jobs));
+  try {
+    for (std::size_t j = 1; j < renderers.size(); ++j) threads.emplace_back(work, std::ref(*renderers[j]));
+  } catch (const std::system_error&) {
+  }
   work(*renderers[0]);
   for (std::thread& t : threads) t.join();
   return failure;
@@ -435,7 +472,8 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
     const SeriesFailure failure = RenderSeries(options, nf, prepared, fromMs, frames, clock, err, showProgress);
     if (showProgress) err << "\n";
     if (failure.frame >= 0) {
-      err << "orbelia-cli: frame " << failure.frame << ": " << failure.message << "\n";
+      err << "orbelia-cli: " << (failure.wholeRun ? "" : "frame " + std::to_string(failure.frame) + ": ")
+          << failure.message << "\n";
       return 1;
     }
     return 0;
@@ -444,6 +482,9 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
     return 1;
   } catch (const ImageError& e) {
     err << "orbelia-cli: " << e.what() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "orbelia-cli: " << NotEnoughMemoryText(QSize(options.size.width, options.size.height)) << "\n";
     return 1;
   }
 }

@@ -10,6 +10,7 @@
 #include "astro/coord.h"
 #include "cli/instant.h"
 #include "platform/clock.h"
+#include "render/map.h"
 #include "render/night.h"
 #include "text/number_format.h"
 
@@ -57,10 +58,14 @@ struct RenderOptions {
   bool degreeMinutes = false;
   std::optional<TCoord> user;
   NightStyle night = NightStyle::None;
+  MapFit fit = MapFit::Stretch;  // for sizes that are not 2:1
 };
 
 // "none", "shade" or "lights"; nothing for any other text.
 std::optional<NightStyle> NightStyleNamed(std::string_view name);
+
+// "stretch", "crop" or "pad"; nothing for any other text.
+std::optional<MapFit> MapFitNamed(std::string_view name);
 
 inline constexpr std::int64_t kMaxFrames = 1'000'000;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "render/cancel.h"
 #include "render/huge_pages.h"
+#include "render/picture_memory.h"
 
 namespace orbelia {
 namespace {
@@ -47,11 +49,13 @@ struct JpegErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool outOfMemory;  // ours or the library's: std::bad_alloc, not an ImageError
 };
 
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
+  if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY) err->outOfMemory = true;
   std::longjmp(err->jump, 1);
 }
 
@@ -68,6 +72,7 @@ void initJpegErrors(JpegErrorManager& err) {
   err.pub.error_exit = jpegErrorExit;
   err.pub.emit_message = jpegEmitMessage;
   err.message[0] = '\0';
+  err.outOfMemory = false;
 }
 
 // A source over a byte array; running out of data is an error, not the
@@ -158,7 +163,7 @@ bool runJpegDecode(JpegDecodeGuard& g, const QByteArray& data, QSize limit) {
   g.image = QImage(width, height, QImage::Format_RGB32);
   AskForHugePages(g.image);
   if (g.image.isNull()) {
-    std::snprintf(g.err.message, sizeof g.err.message, "out of memory for %d x %d pixels", width, height);
+    g.err.outOfMemory = true;
     return false;
   }
   if (!direct) g.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
@@ -298,7 +303,18 @@ constexpr int kPngZlibStrategy = Z_RLE;
 
 struct PngMessage {
   char text[256] = "";
+  bool outOfMemory = false;  // ours or the library's: std::bad_alloc, not an ImageError
 };
+
+// libpng's allocations, through malloc as its own are, noting a failure:
+// the library reports it only as the text of an error.
+png_voidp pngMalloc(png_structp png, png_alloc_size_t size) {
+  void* p = std::malloc(size);
+  if (p == nullptr) static_cast<PngMessage*>(png_get_mem_ptr(png))->outOfMemory = true;
+  return p;
+}
+
+void pngFree(png_structp, png_voidp p) { std::free(p); }
 
 void savePngMessage(png_structp png, png_const_charp message) {
   auto* saved = static_cast<PngMessage*>(png_get_error_ptr(png));
@@ -385,6 +401,7 @@ bool runPngDecode(PngDecodeGuard& g, QSize limit) {
   g.image = QImage(static_cast<int>(width), static_cast<int>(height),
                    alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (g.image.isNull()) {
+    g.message.outOfMemory = true;
     png_error(g.png, "out of memory for the pixels");
   }
   g.rows.resize(height);
@@ -409,6 +426,7 @@ void pngWriteData(png_structp png, png_bytep data, png_size_t length) {
     appended = false;
   }
   if (!appended) {
+    static_cast<PngMessage*>(png_get_mem_ptr(png))->outOfMemory = true;
     png_error(png, "out of memory while writing PNG");
   }
 }
@@ -474,6 +492,7 @@ QImage DecodeJpeg(const QByteArray& data, QSize limit) {
   }
   JpegDecodeGuard guard;
   if (!runJpegDecode(guard, data, limit)) {
+    if (guard.err.outOfMemory) throw std::bad_alloc();
     throw ImageError(std::string("cannot decode JPEG: ") + guard.err.message);
   }
   return std::move(guard.image);
@@ -487,8 +506,10 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
     throw ImageError("JPEG quality " + std::to_string(quality) + " is outside 0 to 100");
   }
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  RequirePixels(rgb);
   JpegEncodeGuard guard;
   if (!runJpegEncode(guard, rgb, quality)) {
+    if (guard.err.outOfMemory) throw std::bad_alloc();
     throw ImageError(std::string("cannot encode JPEG: ") + guard.err.message);
   }
   return toByteArray(guard.bytes.data(), guard.bytes.size());
@@ -504,15 +525,13 @@ QImage DecodePng(const QByteArray& data, QSize limit) {
   }
   PngDecodeGuard guard;
   guard.reader = {reinterpret_cast<const png_byte*>(data.constData()), static_cast<std::size_t>(data.size()), 0};
-  guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &guard.message, pngErrorExit, pngWarning);
-  if (guard.png == nullptr) {
-    throw ImageError("cannot decode PNG: out of memory");
-  }
+  guard.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &guard.message, pngErrorExit, pngWarning,
+                                       &guard.message, pngMalloc, pngFree);
+  if (guard.png == nullptr) throw std::bad_alloc();
   guard.info = png_create_info_struct(guard.png);
-  if (guard.info == nullptr) {
-    throw ImageError("cannot decode PNG: out of memory");
-  }
+  if (guard.info == nullptr) throw std::bad_alloc();
   if (!runPngDecode(guard, limit)) {
+    if (guard.message.outOfMemory) throw std::bad_alloc();
     throw ImageError(std::string("cannot decode PNG: ") + guard.message.text);
   }
   return std::move(guard.image);
@@ -524,16 +543,15 @@ QByteArray EncodePng(const QImage& image) {
   }
   const bool alpha = image.hasAlphaChannel();
   const QImage pixels = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  RequirePixels(pixels);
   PngEncodeGuard guard;
-  guard.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &guard.message, pngErrorExit, pngWarning);
-  if (guard.png == nullptr) {
-    throw ImageError("cannot encode PNG: out of memory");
-  }
+  guard.png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &guard.message, pngErrorExit, pngWarning,
+                                        &guard.message, pngMalloc, pngFree);
+  if (guard.png == nullptr) throw std::bad_alloc();
   guard.info = png_create_info_struct(guard.png);
-  if (guard.info == nullptr) {
-    throw ImageError("cannot encode PNG: out of memory");
-  }
+  if (guard.info == nullptr) throw std::bad_alloc();
   if (!runPngEncode(guard, pixels, alpha)) {
+    if (guard.message.outOfMemory) throw std::bad_alloc();
     throw ImageError(std::string("cannot encode PNG: ") + guard.message.text);
   }
   return std::move(guard.writer.bytes);

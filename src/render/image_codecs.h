@@ -19,6 +19,9 @@ class ImageError : public std::runtime_error {
 // forged header cannot make the decoder reserve a gigabyte.
 inline constexpr QSize kMaxDecodedSize(16384, 8192);
 
+// Every function here throws std::bad_alloc, not ImageError, when memory
+// runs out, so that the caller can say so.
+
 // JPEG through libjpeg(-turbo). Decodes to Format_RGB32; throws ImageError,
 // also for a picture wider or taller than `limit`.
 QImage DecodeJpeg(const QByteArray& data, QSize limit = kMaxDecodedSize);

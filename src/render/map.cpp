@@ -2,12 +2,14 @@
 
 #include <QByteArrayView>
 #include <QLatin1String>
+#include <QRect>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "astro/terminator.h"
@@ -17,6 +19,7 @@
 #include "render/canvas.h"
 #include "render/huge_pages.h"
 #include "render/image_codecs.h"
+#include "render/picture_memory.h"
 #include "render/projection.h"
 #include "render/resample.h"
 #include "text/number_text.h"
@@ -129,20 +132,23 @@ class MapDrawCache {
     scratch.reserve(64);
   }
 
-  // Points the canvas at RendBmp's pixels when they moved since last time;
-  // a new size brings a new geometry, and the texts and pictures are made
-  // again at its scale.
-  Canvas& bind(uchar* pixels, int width, int height, qsizetype bytesPerLine) {
-    if (!canvas || pixels != bits || width != w || height != h || bytesPerLine != bpl) {
+  // Points the canvas at the part of RendBmp's pixels that shows the map
+  // when they moved since last time; a new size or fit brings a new
+  // geometry, and the texts and pictures are made again at its scale.
+  Canvas& bind(uchar* pixels, int width, int height, qsizetype bytesPerLine, MapFit mapFit) {
+    if (!canvas || pixels != bits || width != w || height != h || bytesPerLine != bpl || mapFit != fit) {
       canvas.reset();
-      if (width != w || height != h) forgetSize();
-      geometry = MapGeometryOf(width, height);
-      view = QImage(pixels, width, height, bytesPerLine, QImage::Format_RGB32);
+      if (width != w || height != h || mapFit != fit) forgetSize();
+      geometry = MapGeometryOf(QSize(width, height), mapFit);
+      shown = MapShownOf(QSize(width, height), mapFit);
+      view = QImage(pixels + shown.y() * bytesPerLine + shown.x() * 4, shown.width(), shown.height(), bytesPerLine,
+                    QImage::Format_RGB32);
       canvas = std::make_unique<Canvas>(view, geometry.fontPixels());
       bits = pixels;
       w = width;
       h = height;
       bpl = bytesPerLine;
+      fit = mapFit;
       if (!measured) measure();
     }
     return *canvas;
@@ -195,10 +201,12 @@ class MapDrawCache {
   };
 
   MapGeometry geometry;
+  QRect shown;  // the part of RendBmp that the canvas paints on
   const uchar* bits = nullptr;
   int w = 0;
   int h = 0;
   qsizetype bpl = 0;
+  MapFit fit = MapFit::Stretch;
   QImage view;  // RendBmp's pixels, not owned; declared before the canvas painting on it
   std::unique_ptr<Canvas> canvas;
 
@@ -219,26 +227,9 @@ class MapDrawCache {
 
   NightLayer nightLayer;
 
-  // The city lights at the given size: the built-in 1000 x 500 picture,
-  // or for any other size the 2048 x 1024 source resampled in linear light
-  // as the day map is, once per size. Null when it cannot be decoded.
-  const QImage* lights(QSize size) {
-    if (lightsFor != size) {
-      lightsFor = size;
-      try {
-        lightsSized = size == kMapSize ? DecodeJpeg(BuiltinJpeg(QStringLiteral("night")))
-                                       : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("night-source"))),
-                                                             size.width(), size.height(), PixelGrid::MapCentres);
-        if (lightsSized.size() != size) lightsSized = QImage();
-        if (!lightsSized.isNull()) lightsSized.convertTo(QImage::Format_RGB32);
-      } catch (const ImageError&) {
-        lightsSized = QImage();
-      }
-    }
-    return lightsSized.isNull() ? nullptr : &lightsSized;
-  }
-  QImage lightsSized;
-  QSize lightsFor;  // the size lightsSized was made for (or tried)
+  // The size the city lights were last made for, or tried: a picture that
+  // does not decode is not tried again each frame.
+  QSize lightsTriedFor;
 
  private:
   void forgetSize() {
@@ -292,25 +283,38 @@ class Layers {
 
   // nightDraws: the night layer draws the picture from the base itself.
   void base(bool nightDraws) {
-    if (!nightDraws) c_.copyFrom(maps_.BaseBmp);
+    if (!nightDraws) {
+      if (cache_.shown.size() == maps_.RendBmp.size()) {
+        c_.copyFrom(maps_.BaseBmp);
+      } else if (maps_.BaseBmp.size() == maps_.RendBmp.size()) {  // the bands too
+        for (int y = 0; y < maps_.RendBmp.height(); ++y) {
+          std::memcpy(maps_.RendBmp.scanLine(y), maps_.BaseBmp.constScanLine(y),
+                      static_cast<std::size_t>(maps_.RendBmp.width()) * 4);
+        }
+      }
+    }
     c_.setBrushClear();
   }
 
   void night(Extended sunLat, Extended sunLon) {
-    const QImage* lights = scene_.night == NightStyle::Lights ? cache_.lights(maps_.RendBmp.size()) : nullptr;
+    const QImage* lights = scene_.night == NightStyle::Lights ? cityLights() : nullptr;
     cache_.nightLayer.setHelperThread(scene_.nightHelperThread);
+    if (!maps_.nightShare) maps_.nightShare = std::make_shared<NightShare>();
+    cache_.nightLayer.share(maps_.nightShare);
     cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
-                           lights, &maps_.BaseBmp);
+                           lights, &maps_.BaseBmp, MapBoxOf(maps_.RendBmp.size(), maps_.fit));
     // The text row's dark letters need a light ground: under them the night
     // is no darker than civil twilight.
+    const QRect& shown = cache_.shown;
     const int rows = std::min(h_, g_.px(kTextRowY) + th_ + g_.px(kLabelGap));
-    for (int y = 0; y < rows; ++y) {
-      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
-                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, NightBand::Civil);
+    for (int y = shown.y(); y < shown.y() + rows; ++y) {
+      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)) + shown.x(),
+                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)) + shown.x(), w_, NightBand::Civil);
     }
   }
 
-  void degreeLines() {
+  // panel: whether the phase panel will cover its corner.
+  void degreeLines(bool panel) {
     const int yL = h_ - th_ - g_.px(kLabelGap);
     c_.setPen(kGridColor, PenStyle::Solid);
     c_.setFontColor(kMeridianLabelColor);
@@ -320,7 +324,10 @@ class Layers {
       c_.MoveTo(x, g_.px(deg <= kLowStartMeridian ? kLowStart : kHighStart));
       c_.LineTo(x, yL);
       const MapDrawCache::Label& l = cache_.meridians[static_cast<std::size_t>(k)];
-      c_.textOut(x - l.width / 2 + g_.px(kLabelGap), yL, l.text);
+      const int xL = x - l.width / 2 + g_.px(kLabelGap);
+      // A label is shown whole or not at all: never a "35°" beside the panel.
+      if (xL < 0 || xL + l.width > w_ || (panel && panelBox().intersects(QRect(xL, yL, l.width, th_)))) continue;
+      c_.textOut(xL, yL, l.text);
     }
 
     c_.setFontColor(kParallelLabelColor);
@@ -331,13 +338,12 @@ class Layers {
       const int y = g_.project(0, deg).y;
       c_.MoveTo(0, y);
       c_.LineTo(xL - g_.px(kLineToLabel), y);
-      c_.textOut(xL, y - th_ / 2, l.text);
+      if (y - th_ / 2 >= 0 && y - th_ / 2 + th_ <= h_) c_.textOut(xL, y - th_ / 2, l.text);
     }
 
     // The prime meridian and the equator end at the label row and before
     // the "0°" label.
-    const int x0 = roundHalfEven(w_ / 2.0);
-    const int y0 = roundHalfEven(h_ / 2.0);
+    const auto [x0, y0] = axes();
     c_.setPen(kAxisColor, PenStyle::Dashed);
     c_.MoveTo(x0, 0);
     c_.LineTo(x0, yL);
@@ -345,10 +351,10 @@ class Layers {
     c_.LineTo(w_ - cache_.zeroLabelWidth - g_.px(kEquatorToLabel), y0);
 
     c_.setPen(kCircleColor, PenStyle::Dashed);
-    const double half = h_ / 2.0;
+    const double half = g_.mapHeight / 2.0;
     for (const double y : {half - (half * kTropicDeg) / 90.0, half + (half * kTropicDeg) / 90.0,
                            half - (half * kPolarCircleDeg) / 90.0, half + (half * kPolarCircleDeg) / 90.0}) {
-      const int row = roundHalfEven(y);
+      const int row = g_.mapY + roundHalfEven(y);
       c_.MoveTo(0, row);
       c_.LineTo(w_, row);
     }
@@ -356,8 +362,7 @@ class Layers {
   }
 
   void timeZoneLines() {
-    const int x0 = roundHalfEven(w_ / 2.0);
-    const int y0 = roundHalfEven(h_ / 2.0);
+    const auto [x0, y0] = axes();
     c_.setPen(kAxisColor, PenStyle::Dashed);
     c_.MoveTo(x0, 0);
     c_.LineTo(x0, h_);
@@ -372,11 +377,24 @@ class Layers {
     }
   }
 
+  // draw(x) at x, and again a map's width over when a shape reaching
+  // `reach` pixels either side of x spills past the map's left or right
+  // edge: the part past one edge shows at the other, across the 180th
+  // meridian.
+  template <typename F>
+  void acrossSeam(int x, int reach, F&& draw) const {
+    x = nearInt(x);
+    draw(x);
+    if (x - reach < g_.mapX) draw(x + g_.mapWidth);
+    if (x + reach >= g_.mapX + g_.mapWidth) draw(x - g_.mapWidth);
+  }
+
   void markers(Extended sunLat, Extended sunLon, Extended moonLat, Extended moonLon) {
     const PixelPoint moon = g_.project(static_cast<double>(moonLon), static_cast<double>(moonLat));
     const PixelPoint sun = g_.project(static_cast<double>(sunLon), static_cast<double>(sunLat));
-    DrawMarker(c_, moon.x, moon.y, false, g_);
-    DrawMarker(c_, sun.x, sun.y, true, g_);
+    const int reach = std::max(g_.px(kMarkerArm), g_.px(kMarkerDisc)) + g_.lineWidth();
+    acrossSeam(moon.x, reach, [&](int x) { DrawMarker(c_, x, moon.y, false, g_); });
+    acrossSeam(sun.x, reach, [&](int x) { DrawMarker(c_, x, sun.y, true, g_); });
     c_.setBrushClear();
   }
 
@@ -412,17 +430,30 @@ class Layers {
     const int back = (side - 1) / 2;
     for (const TCoord& p : *scene_.terminatorPoints) {
       const PixelPoint q = g_.project(p.Lon, p.Lat);
-      if (side == 1) {
-        c_.setPixel(q.x, q.y, kTerminatorColor);
-      } else {
-        c_.fillRect(nearInt(q.x) - back, nearInt(q.y) - back, side, side, kTerminatorColor);
-      }
+      acrossSeam(q.x, side, [&](int x) {
+        if (side == 1) {
+          c_.setPixel(x, q.y, kTerminatorColor);
+        } else {
+          c_.fillRect(x - back, nearInt(q.y) - back, side, side, kTerminatorColor);
+        }
+      });
     }
   }
 
+  // The prime meridian's column and the equator's row.
+  PixelPoint axes() const {
+    return {g_.mapX + roundHalfEven(g_.mapWidth / 2.0), g_.mapY + roundHalfEven(g_.mapHeight / 2.0)};
+  }
+
+  // Where the phase panel stands: the bottom-left corner.
+  QRect panelBox() const {
+    return {g_.px(kPanelMargin), h_ - maps_.PhasesBmp.height() - g_.px(kPanelMargin), maps_.PhasesBmp.width(),
+            maps_.PhasesBmp.height()};
+  }
+
   void phasePanel(double phase) {
-    const int px = g_.px(kPanelMargin);
-    const int py = h_ - maps_.PhasesBmp.height() - g_.px(kPanelMargin);
+    const int px = panelBox().x();
+    const int py = panelBox().y();
     c_.draw(px, py, maps_.PhasesBmp);
     c_.setFontColor(kPhaseTextColor);
 
@@ -444,23 +475,35 @@ class Layers {
 
   void userPosition() {
     const PixelPoint p = g_.project(scene_.userPos.Lon, scene_.userPos.Lat);
-    const int x = nearInt(p.x);
     const int y = nearInt(p.y);
     const int arm = g_.px(kUserArm);
-    c_.setPen(kUserColor, PenStyle::Solid);
-    c_.MoveTo(x, y - arm);
-    c_.LineTo(x, y + arm + 1);
-    c_.MoveTo(x - arm, y);
-    c_.LineTo(x + arm + 1, y);
-    // Four dots between the arms, each as wide as a line.
     const int side = g_.lineWidth();
     const int back = (side - 1) / 2;
-    for (const int dx : {-side, side}) {
-      for (const int dy : {-side, side}) c_.fillRect(x + dx - back, y + dy - back, side, side, kUserColor);
-    }
+    c_.setPen(kUserColor, PenStyle::Solid);
+    acrossSeam(p.x, arm + 2 * side, [&](int x) {
+      c_.MoveTo(x, y - arm);
+      c_.LineTo(x, y + arm + 1);
+      c_.MoveTo(x - arm, y);
+      c_.LineTo(x + arm + 1, y);
+      // Four dots between the arms, each as wide as a line.
+      for (const int dx : {-side, side}) {
+        for (const int dy : {-side, side}) c_.fillRect(x + dx - back, y + dy - back, side, side, kUserColor);
+      }
+    });
   }
 
  private:
+  // The bitmaps' lights, made now when they are not there yet; null when
+  // the built-in picture does not decode.
+  const QImage* cityLights() {
+    const QSize size = maps_.RendBmp.size();
+    if (maps_.LightsBmp.size() != size && cache_.lightsTriedFor != size) {
+      cache_.lightsTriedFor = size;
+      AddCityLights(maps_);
+    }
+    return maps_.LightsBmp.size() == size ? &maps_.LightsBmp : nullptr;
+  }
+
   MapBitmaps& maps_;
   MapDrawCache& cache_;
   Canvas& c_;
@@ -478,13 +521,16 @@ uchar* prepareRendBmp(MapBitmaps& maps) {
   QImage& rend = maps.RendBmp;
   const QImage& base = maps.BaseBmp;
   if (!base.isNull() && (rend.size() != base.size() || rend.format() != QImage::Format_RGB32)) {
-    rend = QImage(base.size(), QImage::Format_RGB32);
+    rend = QImage();  // its memory back first
+    rend = NewPicture(base.size());
     AskForHugePages(rend);
   } else if (!rend.isNull() && rend.format() != QImage::Format_RGB32) {
     rend.convertTo(QImage::Format_RGB32);
+    RequirePixels(rend);
   }
   if (rend.isNull()) return nullptr;
   if (!rend.isDetached()) rend.detach();  // never write into a shared copy
+  RequirePixels(rend);
   return rend.bits();
 }
 
@@ -494,43 +540,105 @@ MapGeometry MapGeometryOf(int width, int height) {
   MapGeometry g;
   g.width = width;
   g.height = height;
+  g.mapWidth = width;
+  g.mapHeight = height;
   g.scale = std::min(static_cast<double>(width) / kMapSize.width(), static_cast<double>(height) / kMapSize.height());
   return g;
 }
 
-QImage WorldMapAt(QSize size, int threads) {
+QRect MapBoxOf(QSize picture, MapFit fit) {
+  const int w = picture.width();
+  const int h = picture.height();
+  if (fit == MapFit::Stretch || w <= 0 || h <= 0) return {0, 0, w, h};
+  // Crop keeps the side that is short for 2:1 whole; Pad the other one.
+  const bool wide = w >= 2 * h;
+  if (wide == (fit == MapFit::Crop)) {
+    const int mapHeight = std::max(1, w / 2);
+    return {0, (h - mapHeight) / 2, w, mapHeight};
+  }
+  const int mapWidth = 2 * h;
+  return {(w - mapWidth) / 2, 0, mapWidth, h};
+}
+
+QRect MapShownOf(QSize picture, MapFit fit) { return MapBoxOf(picture, fit) & QRect(QPoint(0, 0), picture); }
+
+MapGeometry MapGeometryOf(QSize picture, MapFit fit) {
+  const QRect box = MapBoxOf(picture, fit);
+  const QRect shown = MapShownOf(picture, fit);
+  MapGeometry g = MapGeometryOf(shown.width(), shown.height());
+  g.mapX = box.x() - shown.x();
+  g.mapY = box.y() - shown.y();
+  g.mapWidth = box.width();
+  g.mapHeight = box.height();
+  return g;
+}
+
+namespace {
+
+// A world picture (the day map or the city lights) as the fit lays it into
+// a picture of the size: the built-in 1000 x 500 one when the map is that
+// size, else the 2048 x 1024 source resampled, only where it shows; with
+// Pad, bands of `band` round it. Throws ImageError when a picture does not
+// decode.
+QImage FramedWorld(const QString& builtin, const QString& source, QSize size, MapFit fit, int threads, QRgb band) {
+  const QRect box = MapBoxOf(size, fit);
+  const auto sized = [&](QSize mapSize, QRect window) {
+    QImage map = mapSize == kMapSize && window.size() == mapSize
+                     ? DecodeJpeg(BuiltinJpeg(builtin))
+                     : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(source)), mapSize.width(), mapSize.height(),
+                                           PixelGrid::MapCentres, threads, window);
+    if (!map.isNull() && map.format() != QImage::Format_RGB32) {
+      map.convertTo(QImage::Format_RGB32);
+      RequirePixels(map);
+    }
+    return map;
+  };
+  if (fit != MapFit::Pad) return sized(box.size(), QRect(-box.x(), -box.y(), size.width(), size.height()));
+  const QImage map = sized(box.size(), QRect(QPoint(0, 0), box.size()));
+  if (map.size() != box.size()) return {};
+  QImage framed = NewPicture(size);
+  framed.fill(band);
+  for (int y = 0; y < map.height(); ++y) {
+    std::memcpy(framed.scanLine(box.y() + y) + static_cast<std::ptrdiff_t>(box.x()) * 4, map.constScanLine(y),
+                static_cast<std::size_t>(map.width()) * 4);
+  }
+  return framed;
+}
+
+}  // namespace
+
+QImage WorldMapAt(QSize size, int threads, MapFit fit) {
   QImage map;
   try {
-    if (size == kMapSize) {
-      map = DecodeJpeg(BuiltinJpeg(QStringLiteral("earth")));
-    } else {
-      map = ResampleLinearLight(DecodeJpeg(BuiltinJpeg(QStringLiteral("earth-source"))), size.width(), size.height(),
-                                PixelGrid::MapCentres, threads);
-    }
+    map = FramedWorld(QStringLiteral("earth"), QStringLiteral("earth-source"), size, fit, threads, kPadColor);
   } catch (const ImageError&) {
     map = QImage();
   }
   if (map.isNull()) {
     // The built-in map is part of the program; should it ever fail to
     // decode, the layers still get a plain map of the size.
-    map = QImage(size, QImage::Format_RGB32);
+    map = NewPicture(size);
     map.fill(qRgb(0, 0, 0));
   } else if (map.format() != QImage::Format_RGB32) {
     map.convertTo(QImage::Format_RGB32);
+    RequirePixels(map);
   }
   return map;
 }
 
-MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
-  const MapGeometry g = MapGeometryOf(size.width(), size.height());
+MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size, int threads,
+                        MapFit fit) {
+  const MapGeometry g = MapGeometryOf(size, fit);
+  const QPoint corner = MapShownOf(size, fit).topLeft();
   MapBitmaps maps;
-  maps.BaseBmp = WorldMapAt(size, threads);
+  maps.fit = fit;
+  maps.BaseBmp = WorldMapAt(size, threads, fit);
   {
     Canvas canvas(maps.BaseBmp, g.fontPixels());
     canvas.setBrushClear();
     canvas.setFontColor(kCreditColor);
-    canvas.textOut(g.px(kCreditX), g.px(kCreditY), creditText);
-    canvas.textOut(g.px(kHomeX), g.px(kHomeY), homeCaption);
+    canvas.textOut(corner.x() + g.px(kCreditX), corner.y() + g.px(kCreditY), creditText);
+    canvas.textOut(corner.x() + g.px(kHomeX), corner.y() + g.px(kHomeY), homeCaption);
   }
   const QImage panel = BuiltinImage(QStringLiteral("phases"));
   const QSize panelSize(g.px(panel.width()), g.px(panel.height()));
@@ -539,14 +647,33 @@ MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, Q
                                                                    panelSize.width(), panelSize.height(), PixelGrid::Cells);
   if (!maps.PhasesBmp.isNull() && maps.PhasesBmp.format() != QImage::Format_RGB32) {
     maps.PhasesBmp.convertTo(QImage::Format_RGB32);
+    RequirePixels(maps.PhasesBmp);
   }
+  maps.nightShare = std::make_shared<NightShare>();
   return maps;
 }
 
-MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads) {
-  MapBitmaps maps = BuildMapBase(creditText, homeCaption, size, threads);
+MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads,
+                           MapFit fit) {
+  MapBitmaps maps = BuildMapBase(creditText, homeCaption, size, threads, fit);
   maps.RendBmp = maps.BaseBmp.copy();
+  RequirePixels(maps.RendBmp);
   return maps;
+}
+
+void AddCityLights(MapBitmaps& maps, int threads) {
+  const QSize size = maps.BaseBmp.size();
+  if (size.isEmpty() || maps.LightsBmp.size() == size) return;
+  maps.LightsBmp = QImage();
+  try {
+    // Resampled in linear light as the day map is; no lights in the bands.
+    QImage lights = FramedWorld(QStringLiteral("night"), QStringLiteral("night-source"), size, maps.fit, threads,
+                                qRgb(0, 0, 0));
+    if (lights.size() != size) return;
+    maps.LightsBmp = std::move(lights);
+  } catch (const ImageError&) {
+    // A picture of the program's own that does not decode: no lights.
+  }
 }
 
 PhasePanelText PhasePanelTexts(double phase, const NumberFormat& nf) {
@@ -589,14 +716,14 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   if (pixels == nullptr) return;
   std::unique_ptr<MapDrawCache>& cache = maps.drawCache.cache;
   if (!cache) cache = std::make_unique<MapDrawCache>();
-  cache->bind(pixels, maps.RendBmp.width(), maps.RendBmp.height(), maps.RendBmp.bytesPerLine());
+  cache->bind(pixels, maps.RendBmp.width(), maps.RendBmp.height(), maps.RendBmp.bytesPerLine(), maps.fit);
 
   Layers layers(maps, *cache, scene, nf);
   // prepareRendBmp gave RendBmp the base's size, so the night can draw from it.
   layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
   if (RenderCancelRequested()) return;  // unfinished anyway
-  if (scene.degreeLines) layers.degreeLines();
+  if (scene.degreeLines) layers.degreeLines(phase > -1);
   if (scene.timeZoneLines) layers.timeZoneLines();
   layers.markers(sunLat, sunLon, moonLat, moonLon);
   layers.textRow();

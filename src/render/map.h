@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <QRgb>
 #include <QSize>
 #include <QString>
 
@@ -48,9 +50,15 @@ inline constexpr QSize kMaxMapSize{16384, 8192};
 // widths, dashes, markers, the panel, text) are the window map's pixels
 // times the scale, so that the picture looks the same, only sharper.
 struct MapGeometry {
-  int width = kMapSize.width();    // pixels
-  int height = kMapSize.height();  // pixels
+  int width = kMapSize.width();    // pixels drawn on
+  int height = kMapSize.height();  // pixels drawn on
   double scale = 1;                // min(width / 1000, height / 500)
+  // The whole map's box, in the same pixels: the picture itself, or
+  // larger than it when the picture shows only a part (MapFit::Crop).
+  int mapX = 0;                        // <= 0
+  int mapY = 0;                        // <= 0
+  int mapWidth = kMapSize.width();     // >= width
+  int mapHeight = kMapSize.height();   // >= height
 
   // round(length * scale), halves to even: a length of the window's map.
   int px(double length) const { return RoundToPixel(length * scale); }
@@ -58,33 +66,70 @@ struct MapGeometry {
   int lineWidth() const { return px(1) < 1 ? 1 : px(1); }
   // The text's size: 11 pixels on the window's map.
   int fontPixels() const { return px(11) < 1 ? 1 : px(11); }
-  PixelPoint project(double lonDeg, double latDeg) const { return GeoToPixel(lonDeg, latDeg, width, height); }
+  PixelPoint project(double lonDeg, double latDeg) const {
+    const PixelPoint p = GeoToPixel(lonDeg, latDeg, mapWidth, mapHeight);
+    return {p.x + mapX, p.y + mapY};
+  }
 };
 
 MapGeometry MapGeometryOf(int width, int height);
 
-// The three bitmaps of the map.
+// How the 2:1 map meets a picture of another shape.
+enum class MapFit {
+  Stretch,  // the whole map over the whole picture, stretched to it
+  Crop,     // the map at 2:1, as large as the picture's width or height allows with none of the picture left
+            // over: a wider picture loses the polar rows, a taller one the sides, evenly
+  Pad,      // the whole map at 2:1, centred, with bands of kPadColor beside or above and below it
+};
+inline constexpr QRgb kPadColor = qRgb(30, 30, 30);
+
+// Where the whole map stands in a picture of the size: the picture itself,
+// a box past its edges (Crop) or within it (Pad).
+QRect MapBoxOf(QSize picture, MapFit fit);
+// The part of the picture that shows the map, where the layers draw.
+QRect MapShownOf(QSize picture, MapFit fit);
+// The geometry of that part, its pixels counted from its corner.
+MapGeometry MapGeometryOf(QSize picture, MapFit fit);
+
+// The three bitmaps of the map, and what the night is drawn from. A copy
+// shares BaseBmp, LightsBmp and the night's share with the original, read
+// only: renderers in several threads each hold a copy.
 struct MapBitmaps {
   QImage BaseBmp;    // the world map with the credit lines; never changes after building
   QImage RendBmp;    // the composed picture, the size of BaseBmp
   QImage PhasesBmp;  // the frame of the phase panel, 147 x 56 times the scale
+  MapFit fit = MapFit::Stretch;  // how BaseBmp holds the map
+  // The city lights on BaseBmp's grid: made by AddCityLights, or by the
+  // first composition with NightStyle::Lights.
+  QImage LightsBmp;
+  // What the night layer works out once from BaseBmp and LightsBmp; null:
+  // each composition's layer keeps its own.
+  std::shared_ptr<NightShare> nightShare;
   MapDrawCacheSlot drawCache;
 };
 
+// Every function here that makes pictures throws std::bad_alloc when their
+// memory cannot be had; the caller knows the size to name.
+
 // Builds the bitmaps from the built-in pictures: the world map at the size
 // (the built-in 1000 x 500 one, or resampled from the 2048 x 1024 source
-// for any other size, with `threads` threads), the two credit lines drawn
-// on it (creditText at (5, 2), homeCaption at (10, 15), times the scale),
+// for any other size, with `threads` threads) placed by the fit, the two
+// credit lines drawn on it (creditText at (5, 2), homeCaption at (10, 15),
+// times the scale, from the corner of the part that shows the map),
 // RendBmp as a copy of it.
 MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size = kMapSize,
-                           int threads = 1);
+                           int threads = 1, MapFit fit = MapFit::Stretch);
 // The same without RendBmp, which DrawMap then makes on its first call: for
 // pictures drawn once, where a copy of a large base would be thrown away.
 MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size = kMapSize,
-                        int threads = 1);
+                        int threads = 1, MapFit fit = MapFit::Stretch);
 
 // The world map alone at a size, as BuildMapBitmaps starts from.
-QImage WorldMapAt(QSize size, int threads = 1);
+QImage WorldMapAt(QSize size, int threads = 1, MapFit fit = MapFit::Stretch);
+
+// Makes maps.LightsBmp at BaseBmp's size and fit, with `threads` threads, unless
+// it is there already: for renderers that share one copy.
+void AddCityLights(MapBitmaps& maps, int threads = 1);
 
 // What the layers draw besides the two markers.
 struct MapScene {

@@ -345,92 +345,106 @@ void NightLayer::prepare(int width, int height) {
   for (int k = 0; k < kNightBandCount; ++k) bandSteps_[static_cast<std::size_t>(k)] = bandStep(k);
 }
 
-void NightLayer::indexLights(const QImage& lights) {
-  if (lights.cacheKey() == lightsKey_ && lights.size() == lightsSize_) return;
-  lightsKey_ = lights.cacheKey();
-  lightsSize_ = lights.size();
-  litRowStart_.assign(static_cast<std::size_t>(lights.height()) + 1, 0);
-  litBuckets_ = (lights.width() + kLitBucket - 1) / kLitBucket;
-  litBucketStart_.assign(static_cast<std::size_t>(litBuckets_) * static_cast<std::size_t>(lights.height()), 0);
-  litPixels_.clear();
+std::shared_ptr<const NightShare::LitIndex> NightShare::lights(const QImage& lights) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  if (lit_ && lights.cacheKey() == lit_->key && lights.size() == lit_->size) return lit_;
+  auto index = std::make_shared<LitIndex>();
+  index->key = lights.cacheKey();
+  index->size = lights.size();
+  index->rowStart.assign(static_cast<std::size_t>(lights.height()) + 1, 0);
+  index->buckets = (lights.width() + LitIndex::kBucket - 1) / LitIndex::kBucket;
+  index->bucketStart.assign(static_cast<std::size_t>(index->buckets) * static_cast<std::size_t>(lights.height()), 0);
   const LinearLight& linear = linearLight();
   for (int y = 0; y < lights.height(); ++y) {
-    if (RenderCancelRequested()) {
-      lightsKey_ = 0;  // unfinished: made again next time
-      return;
-    }
+    if (RenderCancelRequested()) return nullptr;  // unfinished: made again next time
     const auto* row = reinterpret_cast<const QRgb*>(lights.constScanLine(y));
     for (int x = 0; x < lights.width(); ++x) {
-      if (x % kLitBucket == 0) {
-        litBucketStart_[static_cast<std::size_t>(y) * static_cast<std::size_t>(litBuckets_) +
-                        static_cast<std::size_t>(x / kLitBucket)] = static_cast<int>(litPixels_.size());
+      if (x % LitIndex::kBucket == 0) {
+        index->bucketStart[static_cast<std::size_t>(y) * static_cast<std::size_t>(index->buckets) +
+                           static_cast<std::size_t>(x / LitIndex::kBucket)] = static_cast<int>(index->pixels.size());
       }
       // The faintest level is mostly the source's compression noise round
       // the cities; leaving it out spares a quarter of the work.
       if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 1) continue;
-      litPixels_.push_back({static_cast<std::uint16_t>(x), linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
-                            linear.toLinear[static_cast<std::size_t>(qGreen(row[x]))],
-                            linear.toLinear[static_cast<std::size_t>(qBlue(row[x]))]});
+      index->pixels.push_back({static_cast<std::uint16_t>(x), linear.toLinear[static_cast<std::size_t>(qRed(row[x]))],
+                               linear.toLinear[static_cast<std::size_t>(qGreen(row[x]))],
+                               linear.toLinear[static_cast<std::size_t>(qBlue(row[x]))]});
     }
-    litRowStart_[static_cast<std::size_t>(y) + 1] = static_cast<int>(litPixels_.size());
+    index->rowStart[static_cast<std::size_t>(y) + 1] = static_cast<int>(index->pixels.size());
   }
+  lit_ = std::move(index);
+  return lit_;
 }
 
-const QRgb* NightLayer::nightPicture(const QImage* base, bool withLights) {
-  if (base == nullptr) {
-    nightFrameSeen_ = false;
-    nightPixels_.clear();
-    return nullptr;
-  }
+std::shared_ptr<const NightShare::FullNight> NightShare::night(const QImage* base, const LitIndex* lit) {
+  if (base == nullptr) return nullptr;
+  const std::lock_guard<std::mutex> hold(mutex_);
   // A picture's cache key is never 0.
-  const qint64 lightsKey = withLights ? lightsKey_ : 0;
-  if (base->cacheKey() != nightBaseKey_ || lightsKey != nightLightsKey_) {
-    nightBaseKey_ = base->cacheKey();
-    nightLightsKey_ = lightsKey;
-    nightFrameSeen_ = false;
-    nightPixels_.clear();
+  const qint64 lightsKey = lit != nullptr ? lit->key : 0;
+  if (night_ && night_->baseKey == base->cacheKey() && night_->lightsKey == lightsKey) {
+    return night_->pixels.empty() ? nullptr : night_;
   }
-  if (!nightFrameSeen_) {
-    nightFrameSeen_ = true;
+  if (!seen_ || seenBaseKey_ != base->cacheKey() || seenLightsKey_ != lightsKey) {
+    seen_ = true;
+    seenBaseKey_ = base->cacheKey();
+    seenLightsKey_ = lightsKey;
     return nullptr;
   }
-  if (nightPixels_.empty()) {
-    const int width = base->width();
-    const Step night = bandStep(kNightBandCount - 1);
-    const LinearLight& linear = linearLight();
-    const std::uint32_t nightLight = nightLightWeight();
-    nightPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
-    for (int y = 0; y < base->height(); ++y) {
-      if (RenderCancelRequested()) {
-        nightPixels_.clear();  // unfinished: made again next time
-        return nullptr;
-      }
-      QRgb* out = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
-      std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
-      darkenRun(out, out, width, night);
-      if (!withLights) continue;
-      const auto y1 = static_cast<std::size_t>(y) + 1;
-      for (int i = litRowStart_[y1 - 1]; i < litRowStart_[y1]; ++i) {
-        const LitPixel& l = litPixels_[static_cast<std::size_t>(i)];
-        out[l.x] = linear.lit(out[l.x], l, nightLight);
-      }
+  auto full = std::make_shared<FullNight>();
+  full->baseKey = base->cacheKey();
+  full->lightsKey = lightsKey;
+  night_.reset();  // the old one goes as soon as no frame holds it, before the new one grows
+  const int width = base->width();
+  try {
+    full->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
+  } catch (const std::bad_alloc&) {
+    night_ = std::move(full);  // remembered as wanting, and not tried again
+    return nullptr;
+  }
+  const NightLayer::Step night = bandStep(kNightBandCount - 1);
+  const LinearLight& linear = linearLight();
+  const std::uint32_t nightLight = nightLightWeight();
+  for (int y = 0; y < base->height(); ++y) {
+    if (RenderCancelRequested()) return nullptr;  // unfinished: made again next time
+    QRgb* out = full->pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
+    darkenRun(out, out, width, night);
+    if (lit == nullptr) continue;
+    const auto y1 = static_cast<std::size_t>(y) + 1;
+    for (int i = lit->rowStart[y1 - 1]; i < lit->rowStart[y1]; ++i) {
+      const NightLayer::LitPixel& l = lit->pixels[static_cast<std::size_t>(i)];
+      out[l.x] = linear.lit(out[l.x], l, nightLight);
     }
   }
-  return nightPixels_.data();
+  night_ = std::move(full);
+  return night_;
 }
 
 void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights,
-                      const QImage* base) {
+                      const QImage* base, QRect mapBox) {
   if (style == NightStyle::None || picture.isNull() || RenderCancelRequested()) return;
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
-  const int width = picture.width();
+  const int pictureWidth = picture.width();
   const int height = picture.height();
   if (style != NightStyle::Lights || lights == nullptr || lights->size() != picture.size() ||
-      lights->depth() != 32 || width > 65535) {
+      lights->depth() != 32 || pictureWidth > 65535) {
     lights = nullptr;
   }
-  prepare(width, height);
-  if (lights != nullptr) indexLights(*lights);
+  // From here on columns are the map's: picture column x is map column
+  // x - bx, and rows alike; the map's columns and rows that show are
+  // [vx0, vx1) and [vy0, vy1).
+  if (mapBox.isEmpty()) mapBox = QRect(0, 0, pictureWidth, height);
+  const int width = mapBox.width();
+  const int bx = mapBox.x();
+  const int by = mapBox.y();
+  const int vx0 = std::max(0, -bx);
+  const int vx1 = std::min(width, pictureWidth - bx);
+  const int vy0 = std::max(0, -by);
+  const int vy1 = std::min(mapBox.height(), height - by);
+  prepare(width, mapBox.height());
+  if (!share_) share_ = std::make_shared<NightShare>();
+  // Held for the frame: another thread may replace the share's pieces.
+  const std::shared_ptr<const NightShare::LitIndex> lit = lights != nullptr ? share_->lights(*lights) : nullptr;
   QImage convertedBase;
   if (base == &picture || (base != nullptr && base->size() != picture.size())) {
     base = nullptr;
@@ -438,7 +452,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     convertedBase = base->convertToFormat(QImage::Format_RGB32);
     base = &convertedBase;
   }
-  const QRgb* nightPixels = nightPicture(base, lights != nullptr);
+  const std::shared_ptr<const NightShare::FullNight> fullNight = share_->night(base, lit.get());
+  const QRgb* nightPixels = fullNight ? fullNight->pixels.data() : nullptr;
 
   const double sinD = std::sin(sunDecDeg * kDegToRad);
   const double cosD = std::cos(sunDecDeg * kDegToRad);
@@ -471,7 +486,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const float* colC = colC_.data();
   const Step night = bandStep(kNightBandCount - 1);
   const std::uint32_t nightLight = nightLightWeight();
-  const LitPixel* litPixels = litPixels_.data();
+  const LitPixel* litPixels = lit ? lit->pixels.data() : nullptr;
+  constexpr int kLitBucket = NightShare::LitIndex::kBucket;
   const std::uint64_t* lanes = stepLanes_.data();
 
   // Row pointers from one detach, so that two threads may draw rows.
@@ -486,21 +502,34 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const auto drawRows = [&](int y0, int y1, Bounds& previous) {
     for (int y = y0; y < y1; ++y) {
       if (RenderCancelRequested()) return;
-      auto* row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
+      auto* pictureRow = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
       // Read from the base when there is one, so that each pixel is written once.
-      const QRgb* src = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : row;
-      const float a = rowA_[static_cast<std::size_t>(y)];
-      const float b = rowB_[static_cast<std::size_t>(y)];
-      const LitPixel* litBegin = lights != nullptr ? litPixels + litRowStart_[static_cast<std::size_t>(y)] : nullptr;
-      const int* buckets =
-          lights != nullptr ? litBucketStart_.data() + static_cast<std::ptrdiff_t>(y) * litBuckets_ : nullptr;
-      const LitPixel* litEnd = lights != nullptr ? litPixels + litRowStart_[static_cast<std::size_t>(y) + 1] : nullptr;
+      const QRgb* baseRow = base != nullptr ? reinterpret_cast<const QRgb*>(base->constScanLine(y)) : pictureRow;
+      // Outside the map (the bands round a padded one): the base as it is.
+      const int my = y - by;
+      if (my < vy0 || my >= vy1 || vx0 >= vx1) {
+        if (baseRow != pictureRow) std::copy(baseRow, baseRow + pictureWidth, pictureRow);
+        continue;
+      }
+      if (baseRow != pictureRow && (bx > 0 || bx + width < pictureWidth)) {
+        std::copy(baseRow, baseRow + bx + vx0, pictureRow);
+        std::copy(baseRow + bx + vx1, baseRow + pictureWidth, pictureRow + bx + vx1);
+      }
+      // Indexed by map columns.
+      QRgb* const row = pictureRow + bx;
+      const QRgb* const src = baseRow + bx;
+      const float a = rowA_[static_cast<std::size_t>(my)];
+      const float b = rowB_[static_cast<std::size_t>(my)];
+      const LitPixel* litBegin = lit ? litPixels + lit->rowStart[static_cast<std::size_t>(y)] : nullptr;
+      const int* buckets = lit ? lit->bucketStart.data() + static_cast<std::ptrdiff_t>(y) * lit->buckets : nullptr;
+      const LitPixel* litEnd = lit ? litPixels + lit->rowStart[static_cast<std::size_t>(y) + 1] : nullptr;
 
       const auto stepOf = [&](int x) -> const Step& {
         const float s = a + b * colC[x];
         return steps[std::clamp(static_cast<int>((s - low) * scale), 0, kSteps)];
       };
-      const QRgb* nightRow = nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+      const QRgb* nightRow =
+          nightPixels != nullptr ? nightPixels + static_cast<std::ptrdiff_t>(y) * pictureWidth + bx : nullptr;
       const auto dayRun = [&](int x0, int x1) {
         if (src != row) std::copy(src + x0, src + x1, row + x0);
       };
@@ -548,25 +577,35 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       };
       // Then the lights of the columns [x0, x1) that are not by day, each
       // weighed by the Sun's altitude at its pixel.
+      // (The lights' columns are the picture's.)
       const auto addLights = [&](int x0, int x1) {
         if (litBegin == litEnd) return;
-        const LitPixel* l = litPixels + buckets[x0 / kLitBucket];
-        while (l != litEnd && l->x < x0) ++l;
-        for (; l != litEnd && l->x < x1; ++l) {
-          const float s = a + b * colC[l->x];
+        const LitPixel* l = litPixels + buckets[(x0 + bx) / kLitBucket];
+        while (l != litEnd && l->x < x0 + bx) ++l;
+        for (; l != litEnd && l->x < x1 + bx; ++l) {
+          const int x = l->x - bx;
+          const float s = a + b * colC[x];
           if (s >= 0.0f) continue;
-          const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));
-          if (w != 0) row[l->x] = linear.lit(row[l->x], *l, w);
+          const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(x));
+          if (w != 0) row[x] = linear.lit(row[x], *l, w);
         }
+      };
+      // Runs of map columns cut to those that show.
+      const auto shown = [&](auto&& f) {
+        return [&f, vx0, vx1](int x0, int x1) {
+          x0 = std::max(x0, vx0);
+          x1 = std::min(x1, vx1);
+          if (x0 < x1) f(x0, x1);
+        };
       };
 
       if (a - b >= 0.0f) {  // the whole row by day
-        dayRun(0, width);
+        dayRun(vx0, vx1);
         continue;
       }
       if (a + b < low) {  // the whole row in the night
-        nightRun(0, width);
-        if (nightRow == nullptr) addLights(0, width);
+        nightRun(vx0, vx1);
+        if (nightRow == nullptr) addLights(vx0, vx1);
         continue;
       }
       const auto east = [&](int k) {
@@ -592,9 +631,9 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         // Runs [k0, k1) of this way as columns.
         const auto columns = [&](int k0, int k1, auto&& f) {
           if (eastwards) {
-            forColumns(xs + k0, xs + k1, width, f);
+            forColumns(xs + k0, xs + k1, width, shown(f));
           } else {
-            forColumns(xs - k1, xs - k0, width, f);
+            forColumns(xs - k1, xs - k0, width, shown(f));
           }
         };
         columns(0, bounds[1], dayRun);
@@ -611,10 +650,10 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       }
       if (litBegin == litEnd) continue;
       if (nightRow == nullptr) {
-        forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, addLights);
+        forColumns(xs + eastBounds[1], xs + width - westBounds[1], width, shown(addLights));
       } else {  // the night's own lights came with its pixels; twilight's remain
-        forColumns(xs + eastBounds[1], xs + eastBounds[kThresholds], width, addLights);
-        forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, addLights);
+        forColumns(xs + eastBounds[1], xs + eastBounds[kThresholds], width, shown(addLights));
+        forColumns(xs - westBounds[kThresholds], xs - westBounds[1], width, shown(addLights));
       }
     }
   };
@@ -636,6 +675,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     drawRows(0, height, previous);
   }
 }
+
+void NightLayer::share(std::shared_ptr<NightShare> share) { share_ = std::move(share); }
 
 void NightLayer::setHelperThread(bool on) {
   if (on && !helper_) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace orbelia {
@@ -36,6 +38,8 @@ QRgb ShadePixel(QRgb base, NightBand band);
 // the band, whatever the layer drew there.
 void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band);
 
+class NightShare;
+
 // The night layer: one pass over an equirectangular world picture that
 // darkens every pixel by the Sun's altitude at the pixel's centre, and with
 // NightStyle::Lights adds the city lights in linear light, fully at night,
@@ -64,6 +68,11 @@ class NightLayer {
   // with a core to spare, not for callers that run frames side by side.
   void setHelperThread(bool on);
 
+  // What the layer works out once per base and lights (see NightShare),
+  // taken from `share` from now on: layers that draw over the same base in
+  // several threads hold one between them. Null: a share of the layer's own.
+  void share(std::shared_ptr<NightShare> share);
+
   // picture: RGB32 (other formats are converted). lights: the city lights
   // on the same grid and of the same size as picture; read only with
   // NightStyle::Lights, and left out when null, of another size or wider
@@ -76,8 +85,11 @@ class NightLayer {
   // base, the full night's pixels, lights included, are worked out once
   // and copied. The picture comes out as if base had been copied into it
   // and drawn over without one.
+  // mapBox: where the whole map stands in the picture, when not all of
+  // it: larger than the picture when it shows a part of the map, inside
+  // it when bands surround the map (those stay as the base has them).
   void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr,
-            const QImage* base = nullptr);
+            const QImage* base = nullptr, QRect mapBox = QRect());
 
   // What one step of the altitude table holds: the three channel factors
   // and the weight of the city lights, each out of 256.
@@ -127,27 +139,50 @@ class NightLayer {
   // The bands' fixed factors, day to night.
   std::array<Step, kNightBandCount> bandSteps_{};
 
-  // Per lights picture: its pixels brighter than 1 in 255, row after row,
-  // so that lights cost in proportion to how many there are.
-  void indexLights(const QImage& lights);
-  qint64 lightsKey_ = 0;
-  QSize lightsSize_;
-  std::vector<int> litRowStart_;
-  // Per row, for every kLitBucket columns: the first of its lit pixels at
-  // or past the bucket's first column, where a run's lights begin.
-  static constexpr int kLitBucket = 32;
-  int litBuckets_ = 0;  // per row
-  std::vector<int> litBucketStart_;
-  std::vector<LitPixel> litPixels_;
+  std::shared_ptr<NightShare> share_;
+};
 
-  // The base in full night, with the lights when they are drawn: made on
-  // the second frame over one base, so that a single picture pays nothing.
-  // base: null, or RGB32 of the picture's size.
-  const QRgb* nightPicture(const QImage* base, bool withLights);
-  qint64 nightBaseKey_ = 0;
-  qint64 nightLightsKey_ = 0;   // 0 without lights
-  bool nightFrameSeen_ = false;  // a frame was drawn over that base with those lights
-  std::vector<QRgb> nightPixels_;
+// What the night layer works out from a base picture and its city lights
+// and then only reads; once made, never changed, so that any number of
+// threads may draw from it. Whoever comes first makes each piece, under a
+// lock; a new base or new lights make new pieces, while frames still
+// drawing keep the old ones.
+class NightShare {
+ public:
+  // The lights picture's pixels brighter than 1 in 255, row after row, so
+  // that lights cost in proportion to how many there are.
+  struct LitIndex {
+    qint64 key = 0;  // the lights picture's cacheKey
+    QSize size;
+    std::vector<int> rowStart;
+    // Per row, for every kBucket columns: the first of its lit pixels at or
+    // past the bucket's first column, where a run's lights begin.
+    static constexpr int kBucket = 32;
+    int buckets = 0;  // per row
+    std::vector<int> bucketStart;
+    std::vector<NightLayer::LitPixel> pixels;
+  };
+  // The base in full night, with the lights when they are drawn.
+  struct FullNight {
+    qint64 baseKey = 0;
+    qint64 lightsKey = 0;  // 0 without lights
+    std::vector<QRgb> pixels;
+  };
+
+  std::shared_ptr<const LitIndex> lights(const QImage& lights);
+  // Made on the second frame asked for over one base with the same lights,
+  // so that a single picture pays nothing; null before, and when there is
+  // no memory for it (the frames are then drawn without). base: null, or
+  // RGB32 of the picture's size.
+  std::shared_ptr<const FullNight> night(const QImage* base, const LitIndex* lit);
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<const LitIndex> lit_;
+  qint64 seenBaseKey_ = 0;  // a frame was drawn over that base with those lights
+  qint64 seenLightsKey_ = 0;
+  bool seen_ = false;
+  std::shared_ptr<const FullNight> night_;
 };
 
 }  // namespace orbelia

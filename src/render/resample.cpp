@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "render/cancel.h"
 #include "render/huge_pages.h"
+#include "render/picture_memory.h"
 
 namespace orbelia {
 namespace {
@@ -58,12 +60,13 @@ struct Taps {
   std::vector<float> weight;
 };
 
-Taps axisTaps(int n, int m, PixelGrid grid, bool wraps) {
+// Target pixels first ... first + count - 1 of m.
+Taps axisTaps(int n, int m, PixelGrid grid, bool wraps, int first, int count) {
   Taps taps;
-  taps.first.reserve(static_cast<std::size_t>(m) + 1);
+  taps.first.reserve(static_cast<std::size_t>(count) + 1);
   const double ratio = static_cast<double>(n) / m;
   const auto place = [&](int s) { return wraps ? ((s % n) + n) % n : std::clamp(s, 0, n - 1); };
-  for (int i = 0; i < m; ++i) {
+  for (int i = first; i < first + count; ++i) {
     taps.first.push_back(static_cast<int>(taps.index.size()));
     // The target pixel's centre in source coordinates (source pixel s spans [s, s + 1)).
     const double centre = grid == PixelGrid::Cells ? (i + 0.5) * ratio : i * ratio;
@@ -102,16 +105,22 @@ Taps axisTaps(int n, int m, PixelGrid grid, bool wraps) {
 
 }  // namespace
 
-QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, PixelGrid grid, int threads) {
+QImage ResampleLinearLight(const QImage& sourceImage, int mapWidth, int mapHeight, PixelGrid grid, int threads,
+                           QRect window) {
+  if (window.isNull()) window = QRect(0, 0, mapWidth, mapHeight);
+  window &= QRect(0, 0, mapWidth, mapHeight);
+  const int width = window.width();
+  const int height = window.height();
   if (sourceImage.isNull() || width <= 0 || height <= 0) return {};
   const QImage source = sourceImage.format() == QImage::Format_RGB32 || sourceImage.format() == QImage::Format_ARGB32
                             ? sourceImage
                             : sourceImage.convertToFormat(QImage::Format_RGB32);
+  RequirePixels(source);
   const int sw = source.width();
   const int sh = source.height();
 
-  const Taps across = axisTaps(sw, width, grid, grid == PixelGrid::MapCentres);
-  const Taps down = axisTaps(sh, height, grid, false);
+  const Taps across = axisTaps(sw, mapWidth, grid, grid == PixelGrid::MapCentres, window.x(), width);
+  const Taps down = axisTaps(sh, mapHeight, grid, false, window.y(), height);
   // Each source row is taken to linear light and resampled across once,
   // as the target rows reach it, into a ring just large enough for the
   // rows under one target row; each target row then combines its rows of
@@ -129,18 +138,37 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
   }
   const auto& lin = toLinear();
   const auto& srgb = toSrgb();
-  QImage out(width, height, QImage::Format_RGB32);
+  QImage out = NewPicture(QSize(width, height));
   AskForHugePages(out);
   // Taken once, here: the rows are then written from several threads.
   uchar* const bits = out.bits();
   const qsizetype bytesPerLine = out.bytesPerLine();
   const auto w = static_cast<std::size_t>(width);
 
-  const auto rows = [&](int yBegin, int yEnd) {
-    std::vector<Lanes> linear(static_cast<std::size_t>(sw));
-    std::vector<Lanes> cache(static_cast<std::size_t>(ring) * w);
-    std::vector<int> held(static_cast<std::size_t>(ring), -1);
-    std::vector<Lanes> row(w);
+  // Each thread's rows of work, allocated here, so that running out of
+  // memory throws on this thread and never inside a worker.
+  struct Scratch {
+    std::vector<Lanes> linear;
+    std::vector<Lanes> cache;
+    std::vector<int> held;
+    std::vector<Lanes> row;
+  };
+  const int parts = std::clamp(threads, 1, std::max(1, height / 64));
+  std::vector<Scratch> scratch(static_cast<std::size_t>(parts));
+  for (Scratch& s : scratch) {
+    s.linear.resize(static_cast<std::size_t>(sw));
+    s.cache.resize(static_cast<std::size_t>(ring) * w);
+    s.held.assign(static_cast<std::size_t>(ring), -1);
+    s.row.resize(w);
+  }
+
+  const auto rows = [&](int part) {
+    const int yBegin = height * part / parts;
+    const int yEnd = height * (part + 1) / parts;
+    std::vector<Lanes>& linear = scratch[static_cast<std::size_t>(part)].linear;
+    std::vector<Lanes>& cache = scratch[static_cast<std::size_t>(part)].cache;
+    std::vector<int>& held = scratch[static_cast<std::size_t>(part)].held;
+    std::vector<Lanes>& row = scratch[static_cast<std::size_t>(part)].row;
     const auto acrossRow = [&](int s) {
       const auto slot = static_cast<std::size_t>(s % ring);
       Lanes* resampled = cache.data() + slot * w;
@@ -176,12 +204,16 @@ QImage ResampleLinearLight(const QImage& sourceImage, int width, int height, Pix
     }
   };
 
-  const int parts = std::clamp(threads, 1, std::max(1, height / 64));
+  // A part whose thread cannot be started is drawn on this one.
   std::vector<std::thread> workers;
-  for (int p = 1; p < parts; ++p) {
-    workers.emplace_back(rows, height * p / parts, height * (p + 1) / parts);
+  workers.reserve(static_cast<std::size_t>(parts));
+  int started = 1;
+  try {
+    for (; started < parts; ++started) workers.emplace_back(rows, started);
+  } catch (const std::system_error&) {
   }
-  rows(0, height / parts);
+  rows(0);
+  for (int p = started; p < parts; ++p) rows(p);
   for (std::thread& t : workers) t.join();
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 namespace orbelia {
 
@@ -18,6 +19,10 @@ enum class PixelGrid {
 // axis that shrinks (or keeps its size) each pixel is the exact area
 // average of the source under it, along one that grows a Catmull-Rom
 // cubic interpolates. The result is RGB32; threads > 1 shares the rows out.
-QImage ResampleLinearLight(const QImage& source, int width, int height, PixelGrid grid, int threads = 1);
+// With a window, only that part of the width x height result is made (and
+// returned): a picture that shows part of a larger map costs no more than
+// its own pixels.
+QImage ResampleLinearLight(const QImage& source, int width, int height, PixelGrid grid, int threads = 1,
+                           QRect window = QRect());
 
 }  // namespace orbelia

@@ -2,8 +2,12 @@
 
 #include <QString>
 
+#include <new>
+#include <stdexcept>
+
 #include "files/atomic_file.h"
 #include "render/image_codecs.h"
+#include "render/picture_memory.h"
 #include "text/angle_text.h"
 #include "ui/side_effects.h"
 
@@ -22,7 +26,13 @@ void SaveMapPicture(SideEffects& effects, const QImage& picture, std::string_vie
   request.confirmOverwrite = true;
   const std::optional<std::string> path = effects.saveFileName(request);
   if (!path) return;
-  WriteFileAtomically(QString::fromStdString(*path), EncodeJpeg(picture, kSavedJpegQuality));
+  QByteArray jpeg;
+  try {
+    jpeg = EncodeJpeg(picture, kSavedJpegQuality);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(NotEnoughMemoryText(picture.size()));
+  }
+  WriteFileAtomically(QString::fromStdString(*path), jpeg);
 }
 
 }  // namespace orbelia

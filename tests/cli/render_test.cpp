@@ -377,6 +377,8 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --night dusk" + out,
       "render --night LIGHTS" + out,
       "render --night ''" + out,
+      "render --fit zoom" + out,
+      "render --fit CROP" + out,
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
@@ -493,10 +495,14 @@ TEST_F(RenderCommand, SizeSetsThePicturesSize) {
   EXPECT_EQ(QSize(640, 480), DecodePng(file.readAll()).size());
 }
 
+// With the city lights, whose picture, index and night cache the threads
+// share.
 TEST_F(RenderCommand, TwoJobsWriteTheSameBytesAsOne) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("one"));
   ASSERT_TRUE(QDir(dir_.path()).mkdir("two"));
-  const std::string series = "render --size 640x320 --user 45.5,-73.6 --from 2024-06-21T00:00:00Z --to 2024-06-21T07:00:00Z --step 1h";
+  const std::string series =
+      "render --size 640x320 --user 45.5,-73.6 --night lights --from 2024-06-21T00:00:00Z --to 2024-06-21T07:00:00Z "
+      "--step 1h";
   for (const char* jobs : {"one", "two"}) {
     const Process p = RunCli(series + " --jobs " + (std::string(jobs) == "one" ? "1" : "2") + " --out '" +
                              dir_.filePath(QString(jobs) + "/%02d.jpg").toStdString() + "'");
@@ -525,6 +531,53 @@ TEST_F(RenderCommand, FirstFailureStopsEveryJobAndNamesFrameAndPath) {
   for (const QString& name : written) {
     SCOPED_TRACE(name.toStdString());
     EXPECT_EQ(QSize(1000, 500), DecodePng(Contents(dir_.filePath(name))).size());
+  }
+}
+
+// ASan reserves terabytes of address space, so it cannot run under a cap
+// on it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Out of memory at any point of a large picture: decoding, resampling the
+// map or the lights, composing, the night's cache, encoding. Each cap stops
+// it at another place; it used to end in SIGSEGV (a null picture written
+// into), an uncaught std::bad_alloc, or "cannot encode an empty image".
+TEST_F(RenderCommand, RunningOutOfMemoryIsOneLineAndStatus1NeverASignal) {
+  if (kAddressSanitizer) GTEST_SKIP() << "address space caps do not work under ASan";
+  struct Case {
+    const char* name;
+    int capKb;  // ulimit -v
+    const char* options;
+    const char* out;
+    const char* line;
+  };
+  const char* const big = "orbelia-cli: not enough memory for a 16384x8192 picture\n";
+  const Case cases[] = {
+      {"the world map's resampling", 200'000, "--size 16384x8192 --at 2024-06-21T12:00:00Z", "a.jpg", big},
+      {"the picture after the world map", 650'000, "--size 16384x8192 --at 2024-06-21T12:00:00Z", "a.jpg", big},
+      {"the city lights", 900'000, "--size 16384x8192 --night lights --at 2024-06-21T12:00:00Z", "a.jpg", big},
+      {"the picture after the lights", 1'400'000, "--size 16384x8192 --night lights --at 2024-06-21T12:00:00Z",
+       "a.png", big},
+      {"a series in two threads", 1'000'000,
+       "--size 12000x6000 --night lights --jobs 2 --from 2024-06-21T00:00:00Z --to 2024-06-21T01:00:00Z --step 1h",
+       "f%d.jpg", "orbelia-cli: not enough memory for a 12000x6000 picture\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Process p = RunCli(std::string("render ") + c.options + " --out '" + path(c.out) + "'",
+                             "ulimit -v " + std::to_string(c.capKb) + ";");
+    EXPECT_EQ(1, p.status) << p.err;
+    EXPECT_EQ(c.line, p.err);
   }
 }
 

@@ -5,6 +5,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 #include <cstdlib>
 
 #include "observe/observation.h"
@@ -47,6 +50,9 @@ MapScene BusyScene() {
 
 // The pictures as the window and the tool drew them before the map learnt
 // other sizes, pinned by hash: the 1000 x 500 map never changes by accident.
+// (The eclipse's hash changed once, on purpose: its terminator dot at
+// 179.88 E rounds to column 1000, one past the right edge, and now shows
+// across the seam at (0, 338).)
 TEST(MapSize, DefaultSizeIsPixelIdenticalToTheWindowsMap) {
   struct Case {
     const char* name;
@@ -56,7 +62,7 @@ TEST(MapSize, DefaultSizeIsPixelIdenticalToTheWindowsMap) {
   };
   const Case cases[] = {
       {"every layer, waning gibbous", {2012, 11, 3, 0, 0, 0, 0}, true, "e0b1692e296b6eee5230f39e25946c2150f26edbcffee7fa9407154e95d88b69"},
-      {"window defaults, total solar eclipse", {2024, 4, 8, 18, 21, 0, 0}, false, "0e3c5b3fdc4f4f0a08ddc4efd27f165631b6626e84debf95b5fe644672d1833a"},
+      {"window defaults, total solar eclipse", {2024, 4, 8, 18, 21, 0, 0}, false, "c93d636be406fa8cb015d6002c91db5fb4aa188fa228405586084669fc6c9468"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +162,203 @@ TEST(MapSize, PhasePanelMoonIsSharpAtFourTimesTheSize) {
   const QImage enlarged = ResampleLinearLight(BuiltinImage(QStringLiteral("moon15")), 200, 200, PixelGrid::Cells);
   ASSERT_FALSE(enlarged.isNull());
   EXPECT_GT(EdgeContrast(shown), 2 * EdgeContrast(enlarged));
+}
+
+
+// On ultra-wide screens the phase panel reached over the "-135°" label and
+// left its "35°" showing. A label is drawn whole or not at all: each label
+// drawn without the panel is, with the panel, either the same or gone from
+// everywhere the panel does not cover.
+TEST(MapSize, LabelsBesideThePhasePanelShowWholeOrNotAtAll) {
+  constexpr QRgb kBase = qRgb(12, 34, 56);
+  for (const QSize size : {QSize(2560, 1080), QSize(3440, 1440), QSize(3840, 1600)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const MapGeometry g = MapGeometryOf(size.width(), size.height());
+    const auto draw = [&](double phase) {
+      MapBitmaps maps = BuildMapBase(QString(), QString(), size);
+      maps.BaseBmp = pixeltest::Uniform(size.width(), size.height(), kBase);
+      MapScene scene;
+      scene.terminator = false;
+      DrawMap(maps, scene, 60, 100, 60, 110, phase, PointFormat());
+      return std::pair{maps.RendBmp, QRect(g.px(2), size.height() - maps.PhasesBmp.height() - g.px(2),
+                                           maps.PhasesBmp.width(), maps.PhasesBmp.height())};
+    };
+    const auto [without, unused] = draw(-1);
+    const auto [with, panel] = draw(0.5);
+    // The label row, below the meridians' ends.
+    const int top = static_cast<int>(std::ceil(size.height() - 14 * g.scale));
+    const auto ink = [&](const QImage& image, int x) {
+      for (int y = top; y < size.height(); ++y) {
+        if (image.pixel(x, y) != kBase && !(image.pixel(x, y) == with.pixel(x, y) && panel.contains(x, y))) return true;
+      }
+      return false;
+    };
+    // Each label: a run of columns with ink, apart from the next by more
+    // than any gap between its letters.
+    const int gap = g.px(8);
+    bool straddles = false;
+    for (int x = 0; x < size.width();) {
+      if (!ink(without, x)) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      for (int k = x; k < size.width() && k <= end + gap; ++k) {
+        if (ink(without, k)) end = k;
+      }
+      straddles = straddles || (x < panel.right() && end > panel.right());
+      bool same = true;
+      bool gone = true;
+      for (int k = x; k <= end; ++k) {
+        for (int y = top; y < size.height(); ++y) {
+          same = same && with.pixel(k, y) == without.pixel(k, y);
+          gone = gone && (panel.contains(k, y) || with.pixel(k, y) == kBase);
+        }
+      }
+      EXPECT_TRUE(same || gone) << "the label at columns " << x << " to " << end << " is cut by the panel";
+      x = end + 1;
+    }
+    EXPECT_TRUE(straddles) << "no label reaches past the panel's edge at this size";
+  }
+}
+
+// A marker, the user's cross and the terminator's dots on the 180th
+// meridian show on both sides: the picture is the one with everything half
+// a turn round the globe, turned back by half its width.
+TEST(MapSize, MarkersOnTheSeamShowOnBothSides) {
+  constexpr QRgb kBase = qRgb(12, 34, 56);
+  const auto halfTurn = [](double lon) { return lon > 0 ? lon - 180 : lon + 180; };
+  for (const QSize size : {QSize(1000, 500), QSize(3840, 1920)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const auto draw = [&](bool turned) {
+      const auto lon = [&](double l) { return turned ? halfTurn(l) : l; };
+      MapBitmaps maps;
+      maps.BaseBmp = pixeltest::Uniform(size.width(), size.height(), kBase);
+      TerminatorPoints dots;
+      for (int i = 0; i < kTerminatorPoints; ++i) {
+        dots[static_cast<std::size_t>(i)] = {-80.0f + 0.4f * static_cast<float>(i),
+                                             static_cast<float>(lon(i % 2 == 0 ? 180.0 : -179.9))};
+      }
+      MapScene scene;
+      scene.degreeLines = false;
+      scene.terminatorPoints = &dots;
+      scene.userPosition = true;
+      scene.userPos = {50.0f, static_cast<float>(lon(180.0))};
+      DrawMap(maps, scene, 10, lon(179.95), -30, lon(-179.7), -1, PointFormat());
+      return maps.RendBmp;
+    };
+    const QImage seam = draw(false);
+    const QImage middle = draw(true);
+    const int w = size.width();
+    int differing = 0;
+    for (int y = size.height() / 10; y < size.height(); ++y) {  // below the text row
+      for (int x = 0; x < w; ++x) differing += seam.pixel(x, y) != middle.pixel((x + w / 2) % w, y);
+    }
+    EXPECT_EQ(0, differing);
+    // Both halves are there: the left edge shows the Sun's disc's other half.
+    const MapGeometry g = MapGeometryOf(size.width(), size.height());
+    EXPECT_EQ(qRgb(255, 255, 0), seam.pixel(g.px(1), g.project(0, 10).y));
+    EXPECT_EQ(qRgb(255, 255, 0), seam.pixel(w - 1 - g.px(1), g.project(0, 10).y));
+  }
+}
+
+
+// Where the 2:1 map stands in pictures of other shapes, worked out by hand:
+// crop keeps the picture's short side for 2:1 whole and centres the rest,
+// pad fits the whole map in and centres it.
+TEST(MapFit, MapBoxesForEachShape) {
+  struct Case {
+    QSize picture;
+    MapFit fit;
+    QRect box;
+  };
+  const Case cases[] = {
+      {{3840, 2160}, MapFit::Stretch, {0, 0, 3840, 2160}},
+      {{3840, 2160}, MapFit::Crop, {-240, 0, 4320, 2160}},    // the sides cut, 20 degrees each
+      {{3840, 2160}, MapFit::Pad, {0, 120, 3840, 1920}},      // bands above and below
+      {{1080, 1920}, MapFit::Crop, {-1380, 0, 3840, 1920}},
+      {{1080, 1920}, MapFit::Pad, {0, 690, 1080, 540}},
+      {{3840, 1080}, MapFit::Crop, {0, -420, 3840, 1920}},    // the polar rows cut
+      {{3840, 1080}, MapFit::Pad, {840, 0, 2160, 1080}},      // bands at the sides
+      {{2000, 1000}, MapFit::Crop, {0, 0, 2000, 1000}},       // 2:1 already
+      {{2000, 1000}, MapFit::Pad, {0, 0, 2000, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height()) + " fit " +
+                 std::to_string(static_cast<int>(c.fit)));
+    EXPECT_EQ(c.box, MapBoxOf(c.picture, c.fit));
+  }
+}
+
+Observation SolsticeEvening() { return ObservationAt({2024, 12, 21, 21, 0, 0, 0}); }
+
+MapBitmaps Drawn(QSize size, MapFit fit, MapScene scene, const Observation& obs) {
+  MapBitmaps maps =
+      BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()), size, 1, fit);
+  DrawObservation(maps, scene, obs, PointFormat());
+  return maps;
+}
+
+// The picture at the fit, and the whole map drawn at its box's size.
+std::pair<QImage, QImage> FittedAndWhole(QSize size, MapFit fit, const MapScene& scene, const Observation& obs) {
+  return {Drawn(size, fit, scene, obs).RendBmp, Drawn(MapBoxOf(size, fit).size(), MapFit::Stretch, scene, obs).RendBmp};
+}
+
+// A padded picture is the 2:1 map of its box's size, every layer and the
+// city lights included, between bands that nothing draws on.
+TEST(MapFit, PadIsTheTwoToOneMapBetweenPlainBands) {
+  MapScene scene = BusyScene();
+  scene.night = NightStyle::Lights;
+  const Observation obs = SolsticeEvening();
+  for (const QSize size : {QSize(1080, 1920), QSize(1600, 500)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const QRect box = MapBoxOf(size, MapFit::Pad);
+    const auto [padded, map] = FittedAndWhole(size, MapFit::Pad, scene, obs);
+    ASSERT_EQ(size, padded.size());
+    EXPECT_TRUE(padded.copy(box) == map);
+    int bandPixels = 0;
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        if (box.contains(x, y)) continue;
+        ++bandPixels;
+        wrong += padded.pixel(x, y) != kPadColor;
+      }
+    }
+    EXPECT_GT(bandPixels, 0);
+    EXPECT_EQ(0, wrong);
+  }
+}
+
+// A cropped picture shows a window of the whole map at the box's size:
+// the same land, night and lights, pixel for pixel, below its own text row
+// and credits (the texts, panel and lines are sized for the picture, so
+// they are left out here, and the Sun and Moon stand outside the window).
+TEST(MapFit, CropIsAWindowOfTheWholeMap) {
+  MapScene scene;
+  scene.degreeLines = false;
+  scene.terminator = false;
+  scene.night = NightStyle::Lights;
+  Observation obs = SolsticeEvening();
+  obs.phase = -1;
+  obs.sunLonDeg = 170;  // out of both windows below
+  obs.sunDecDeg = -60;
+  obs.moonLonDeg = 175;
+  obs.moonDecDeg = 85;
+  for (const QSize size : {QSize(1080, 1920), QSize(3840, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const QRect box = MapBoxOf(size, MapFit::Crop);
+    const auto [cropped, whole] = FittedAndWhole(size, MapFit::Crop, scene, obs);
+    ASSERT_EQ(size, cropped.size());
+    // Below either picture's text row and credits.
+    const int top = std::max(MapGeometryOf(size, MapFit::Crop).px(30),
+                             MapGeometryOf(box.size(), MapFit::Stretch).px(30) + box.y());
+    int differing = 0;
+    for (int y = top; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) differing += cropped.pixel(x, y) != whole.pixel(x - box.x(), y - box.y());
+    }
+    EXPECT_EQ(0, differing);
+  }
 }
 
 }  // namespace

@@ -447,7 +447,8 @@ TEST(TerminatorLayer, DotsAtProjectedPointsOnly) {
     points[i] = TCoord{static_cast<float>(75 - 15 * static_cast<int>(p)), static_cast<float>(-165 + 15 * static_cast<int>(m))};
     expected.insert({kMeridianX[m], kParallelY[p]});
   }
-  points[0] = TCoord{10, 180};
+  points[0] = TCoord{10, 180};  // column 1000, one past the edge: across the seam at column 0
+  expected.insert({0, 222});
   points[1] = TCoord{-90, 30};
   points[2] = TCoord{-90, 180};
   points[3] = TCoord{std::numeric_limits<float>::quiet_NaN(), 0};
@@ -643,7 +644,8 @@ float ToFloat(double v) {
   return static_cast<float>(v);
 }
 
-// Points on or beyond the edges: nothing wraps round, nothing fails.
+// Points far beyond the edges draw nothing and nothing fails; a marker on
+// the 180th meridian shows on both sides.
 TEST(MapClipping, EdgesAndFarAwayPoints) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -653,7 +655,7 @@ TEST(MapClipping, EdgesAndFarAwayPoints) {
   };
   const Case farAway[] = {
       {"beyond the east", 0, 1e6},     {"beyond the south", -1e6, 0}, {"huge", 1e300, -1e300},
-      {"infinite", inf, -inf},         {"not a number", nan, nan},    {"beyond +180 by a marker's reach", 0, 183},
+      {"infinite", inf, -inf},         {"not a number", nan, nan},    {"below the south pole by a marker's reach", -93, 0},
   };
   for (const Case& c : farAway) {
     SCOPED_TRACE(c.name);
@@ -664,7 +666,8 @@ TEST(MapClipping, EdgesAndFarAwayPoints) {
     EXPECT_TRUE(BaseBelowTextRowExcept(Render(scene, -1, b), {}));
   }
 
-  // On the east edge (x = 1000) only the west arm of each cross shows.
+  // On the east edge (x = 1000) the west arm of each cross shows there and
+  // the rest at the west edge (x = 0).
   MapScene scene = NoLayers();
   scene.userPosition = true;
   scene.userPos = TCoord{-45, 180};  // (1000, 375)
@@ -685,11 +688,24 @@ TEST(MapClipping, EdgesAndFarAwayPoints) {
   EXPECT_EQ(image.pixel(993, 125), kSun);
   EXPECT_EQ(image.pixel(995, 375), kCyan);
   EXPECT_EQ(image.pixel(999, 374), kCyan);
-  EXPECT_TRUE(BaseBelowTextRowExcept(image, drawn));
-  for (int x = 0; x < 10; ++x) {
-    EXPECT_EQ(image.pixel(x, 125), kBase);
-    EXPECT_EQ(image.pixel(x, 375), kBase);
+  for (int y = 118; y <= 132; ++y) drawn.insert({0, y});  // the Sun's upright arm
+  for (int x = 0; x <= 7; ++x) drawn.insert({x, 125});     // its east arm
+  for (int k = 1; k <= 5; ++k) {
+    drawn.insert({k, 125 - k});
+    drawn.insert({k, 125 + k});
   }
+  for (int x = 0; x <= 3; ++x) {
+    for (int y = 122; y <= 128; ++y) drawn.insert({x, y});  // the disc's other half
+  }
+  for (int y = 370; y <= 380; ++y) drawn.insert({0, y});  // the user cross's upright arm
+  for (int x = 0; x <= 5; ++x) drawn.insert({x, 375});     // its east arm
+  drawn.insert({1, 374});
+  drawn.insert({1, 376});
+  EXPECT_EQ(image.pixel(7, 125), kSun);
+  EXPECT_EQ(image.pixel(8, 125), kBase);
+  EXPECT_EQ(image.pixel(5, 375), kCyan);
+  EXPECT_EQ(image.pixel(6, 375), kBase);
+  EXPECT_TRUE(BaseBelowTextRowExcept(image, drawn));
 }
 
 // Every composition starts from the base: switching layers off after a
