@@ -272,8 +272,11 @@ int Render(const QStringList& args) {
       {"timezone-lines", "Draw the time-zone boundaries."},
       {"no-terminator", "Leave out the day/night terminator."},
       {"no-phase", "Leave out the Moon phase panel."},
-      {"night", "Shade the night side: none (the default); shade, darker through civil, nautical and "
-                "astronomical twilight to night; or lights, the shade with the city lights.", "none|shade|lights"},
+      {"night", "Shade the night side: none (the default); shade, darkening smoothly from sunset through "
+                "civil, nautical and astronomical twilight to night; or lights, the shade with the city lights.",
+       "none|shade|lights"},
+      {"twilight-lines", "Draw thin lines where the Sun stands 6, 12 and 18 degrees below the horizon (the ends "
+                         "of civil, nautical and astronomical twilight), with or without --night."},
       {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (degrees, "
                "minutes, seconds; N S E, and W or O (oeste) for west).", "LAT,LON"},
   });
@@ -293,6 +296,7 @@ int Render(const QStringList& args) {
   options.terminator = !parser.isSet("no-terminator");
   options.phase = !parser.isSet("no-phase");
   options.degreeMinutes = parser.isSet("dm");
+  options.twilightLines = parser.isSet("twilight-lines");
   if (parser.isSet("night")) {
     const QString night = parser.value("night");
     const std::optional<NightStyle> style = NightStyleNamed(night.toStdString());

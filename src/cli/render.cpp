@@ -46,6 +46,7 @@ class FrameRenderer {
     scene_.userPosition = options.user.has_value();
     if (options.user) scene_.userPos = *options.user;
     scene_.night = options.night;
+    scene_.twilightLines = options.twilightLines;
   }
 
   const QImage& render(ObservationState state) {

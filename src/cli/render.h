@@ -57,6 +57,7 @@ struct RenderOptions {
   bool degreeMinutes = false;
   std::optional<TCoord> user;
   NightStyle night = NightStyle::None;
+  bool twilightLines = false;
 };
 
 // "none", "shade" or "lights"; nothing for any other text.

@@ -37,6 +37,10 @@ constexpr QRgb kOutlineColor = qRgb(0, 0, 0);
 constexpr QRgb kTerminatorColor = qRgb(255, 128, 64);
 constexpr QRgb kPhaseTextColor = qRgb(239, 241, 173);
 constexpr QRgb kUserColor = qRgb(0, 255, 255);
+constexpr QRgb kTwilightLineColor = qRgb(150, 170, 230);
+
+// Under the texts the night is no darker than at this altitude of the Sun.
+constexpr double kLabelGroundDeg = -3.0;
 
 // Lengths below are pixels of the window's 1000 x 500 map; the layers
 // take them through MapGeometry::px, never as they stand.
@@ -66,6 +70,9 @@ constexpr int kMarkerArm = 7;
 constexpr int kMarkerDiagonal = 5;
 constexpr int kMarkerDisc = 7;
 constexpr int kUserArm = 5;
+
+// The twilight lines, thinner than the grid's.
+constexpr double kTwilightLineWidth = 0.75;
 
 constexpr double kTropicDeg = 23.44;
 constexpr double kPolarCircleDeg = 66.56;
@@ -300,17 +307,32 @@ class Layers {
     cache_.nightLayer.setHelperThread(scene_.nightHelperThread);
     cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
                            lights, &maps_.BaseBmp);
-    // The text row's dark letters need a light ground: under them the night
-    // is no darker than civil twilight.
-    const int rows = std::min(h_, g_.px(kTextRowY) + th_ + g_.px(kLabelGap));
-    for (int y = 0; y < rows; ++y) {
-      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
-                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, NightBand::Civil);
-    }
+    // Without a base of the picture's size the night was drawn over the
+    // picture itself, and the day's rows under the texts are gone.
+    if (maps_.BaseBmp.size() != maps_.RendBmp.size()) return;
+    // The dark letters of the text row, and of the meridians' labels along
+    // the bottom, need a light ground: under them the night is no darker
+    // than in the middle of civil twilight.
+    const auto lighten = [&](int y0, int y1) {
+      for (int y = std::max(0, y0); y < std::min(h_, y1); ++y) {
+        LightenToShade(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
+                       reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, kLabelGroundDeg);
+      }
+    };
+    lighten(0, g_.px(kTextRowY) + th_ + g_.px(kLabelGap));
+    if (scene_.degreeLines) lighten(meridianLabelY(), h_);
   }
 
+  void twilightLines(Extended sunLat, Extended sunLon) {
+    cache_.nightLayer.drawTwilightLines(maps_.RendBmp, static_cast<double>(sunLat), static_cast<double>(sunLon),
+                                        kTwilightLineWidth * g_.scale, kTwilightLineColor);
+  }
+
+  // The top of the meridians' labels along the bottom.
+  int meridianLabelY() const { return h_ - th_ - g_.px(kLabelGap); }
+
   void degreeLines() {
-    const int yL = h_ - th_ - g_.px(kLabelGap);
+    const int yL = meridianLabelY();
     c_.setPen(kGridColor, PenStyle::Solid);
     c_.setFontColor(kMeridianLabelColor);
     for (int k = 0; k < kMeridianCount; ++k) {
@@ -594,6 +616,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   // prepareRendBmp gave RendBmp the base's size, so the night can draw from it.
   layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
+  if (scene.twilightLines) layers.twilightLines(sunLat, sunLon);
   if (scene.degreeLines) layers.degreeLines();
   if (scene.timeZoneLines) layers.timeZoneLines();
   layers.markers(sunLat, sunLon, moonLat, moonLon);

@@ -82,22 +82,17 @@ class NightLayer::Helper {
 };
 namespace {
 
+
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-// The darkening of each band, as factors on the sRGB channels (red, green,
-// blue). Each step is darker than the last and a little bluer, as a moonlit
-// landscape looks; at night the land keeps over a quarter of its brightness
-// (in sRGB), so that coastlines stay easy to see.
-constexpr std::array<std::array<double, 3>, kNightBandCount> kBandFactors = {{
-    {1.00, 1.00, 1.00},  // day
-    {0.70, 0.71, 0.75},  // civil twilight
-    {0.52, 0.54, 0.60},  // nautical twilight
-    {0.39, 0.41, 0.48},  // astronomical twilight
-    {0.28, 0.30, 0.37},  // night
-}};
-
-// Upper edge of each band after the first, degrees of the Sun's altitude.
-constexpr std::array<double, kNightBandCount - 1> kBandEdgeDeg = {0.0, -6.0, -12.0, -18.0};
+// The full night, channel by channel (red, green, blue): an sRGB level v
+// out of 1 becomes f (1 - (1 - v)^2.5) / 2.5. Dark surfaces keep the
+// fraction f of their level, mid-grey two thirds of it and white two
+// fifths, so bright deserts and ice darken the most and no longer glow;
+// the curve still rises with v, so what is brighter by day stays brighter
+// at night. Blue keeps a little more, as a moonlit landscape looks.
+constexpr std::array<double, 3> kNightKeeps = {0.33, 0.35, 0.42};
+constexpr double kNightCurve = 2.5;
 
 // City lights at full weight, relative to the picture's own levels in
 // linear light: the source is dim, as a night photograph from orbit is.
@@ -107,45 +102,34 @@ constexpr int kSteps = 2048;
 
 std::uint16_t fixed256(double f) { return static_cast<std::uint16_t>(std::lround(std::clamp(f, 0.0, 1.0) * 256.0)); }
 
-// The bands' factors out of 256, worked out once.
-const NightLayer::Step& bandStep(int band) {
-  static const std::array<NightLayer::Step, kNightBandCount> steps = [] {
-    std::array<NightLayer::Step, kNightBandCount> out{};
-    for (std::size_t k = 0; k < out.size(); ++k) {
-      out[k] = {fixed256(kBandFactors[k][0]), fixed256(kBandFactors[k][1]), fixed256(kBandFactors[k][2]), 0};
+// The full night of each level, shifted into place in a pixel, so that a
+// pixel takes three look-ups.
+struct NightLevels {
+  std::array<std::array<std::uint32_t, 256>, 3> shifted{};  // red, green, blue
+  NightLevels() {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * static_cast<int>(c);
+      for (int i = 0; i < 256; ++i) {
+        const double v = i / 255.0;
+        const double night = kNightKeeps[c] * (1.0 - std::pow(1.0 - v, kNightCurve)) / kNightCurve;
+        shifted[c][static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(std::lround(night * 255.0)) << shift;
+      }
     }
-    return out;
-  }();
-  return steps[static_cast<std::size_t>(band)];
-}
-
-// The darkening at altitude hDeg: just below each edge a straight blend,
-// blendDeg deep, from the band above into the band below, then the band
-// below's own factors.
-NightLayer::Step stepAt(double hDeg, double blendDeg) {
-  NightLayer::Step s = bandStep(0);
-  for (int k = 0; k < kNightBandCount - 1; ++k) {
-    const double edge = kBandEdgeDeg[static_cast<std::size_t>(k)];
-    if (hDeg >= edge) break;
-    const double t = std::min(1.0, (edge - hDeg) / blendDeg);
-    const auto& upper = kBandFactors[static_cast<std::size_t>(k)];
-    const auto& lower = kBandFactors[static_cast<std::size_t>(k + 1)];
-    s.r = fixed256(upper[0] + (lower[0] - upper[0]) * t);
-    s.g = fixed256(upper[1] + (lower[1] - upper[1]) * t);
-    s.b = fixed256(upper[2] + (lower[2] - upper[2]) * t);
   }
-  // The lights come up smoothly through twilight, from none at sunset to
-  // all at the end of astronomical twilight.
-  const double u = std::clamp(-hDeg / 18.0, 0.0, 1.0);
-  s.light = fixed256(u * u * (3.0 - 2.0 * u));
-  return s;
+  QRgb operator()(QRgb p) const {
+    return 0xFF000000u | shifted[0][(p >> 16) & 0xFFu] | shifted[1][(p >> 8) & 0xFFu] | shifted[2][p & 0xFFu];
+  }
+};
+
+const NightLevels& nightLevels() {
+  static const NightLevels table;
+  return table;
 }
 
-inline QRgb darken(QRgb p, const NightLayer::Step& s) {
-  const std::uint32_t r = (((p >> 16) & 0xFFu) * s.r + 128u) >> 8;
-  const std::uint32_t g = (((p >> 8) & 0xFFu) * s.g + 128u) >> 8;
-  const std::uint32_t b = ((p & 0xFFu) * s.b + 128u) >> 8;
-  return 0xFF000000u | (r << 16) | (g << 8) | b;
+// The full night over a run of pixels, from src (which may be p) into p.
+void nightRun(QRgb* p, const QRgb* src, int n) {
+  const NightLevels& night = nightLevels();
+  for (int i = 0; i < n; ++i) p[i] = night(src[i]);
 }
 
 // Each channel the larger of the two.
@@ -153,32 +137,23 @@ inline QRgb lighter(QRgb p, QRgb q) {
   return qRgb(std::max(qRed(p), qRed(q)), std::max(qGreen(p), qGreen(q)), std::max(qBlue(p), qBlue(q)));
 }
 
-// The same darkening over a run of pixels, from src (which may be p) into
-// p, or with kKeepLighter each channel of p raised to the darkened one.
-// Four at a time where SSE2 is there (every x86-64): each byte widened to
-// 16 bits, multiplied by its channel's factor (alpha by 256, so it stays
-// 255), rounded and narrowed.
-template <bool kKeepLighter = false>
-void darkenRun(QRgb* p, const QRgb* src, int n, const NightLayer::Step& s) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i factors = _mm_setr_epi16(static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r),
-                                         256, static_cast<short>(s.b), static_cast<short>(s.g),
-                                         static_cast<short>(s.r), 256);
-  const __m128i half = _mm_set1_epi16(128);
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i lo = _mm_unpacklo_epi8(v, zero);
-    __m128i hi = _mm_unpackhi_epi8(v, zero);
-    lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, factors), half), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, factors), half), 8);
-    __m128i out = _mm_packus_epi16(lo, hi);
-    if constexpr (kKeepLighter) out = _mm_max_epu8(out, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
-  }
-#endif
-  for (; i < n; ++i) p[i] = kKeepLighter ? lighter(p[i], darken(src[i], s)) : darken(src[i], s);
+// A day pixel drawn towards its night (each channel no brighter than the
+// day's) by depth out of 256.
+inline QRgb towardsNight(QRgb day, QRgb night, std::uint32_t depth) {
+  const auto channel = [&](int shift) {
+    const std::uint32_t d = (day >> shift) & 0xFFu;
+    const std::uint32_t n = (night >> shift) & 0xFFu;
+    return (d - (((d - n) * depth + 128u) >> 8)) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// The depth at altitude hDeg, and the lights' weight, which comes up
+// smoothly through twilight, from none at sunset to all at the end of
+// astronomical twilight.
+NightLayer::Step stepAt(double hDeg) {
+  const double u = std::clamp(-hDeg / -kTwilightEdgesDeg.back(), 0.0, 1.0);
+  return {fixed256(NightDepth(hDeg)), fixed256(u * u * (3.0 - 2.0 * u))};
 }
 
 // sRGB to linear light and back, in 16 bits. The way back is indexed by
@@ -222,7 +197,7 @@ std::uint32_t lightWeight(const NightLayer::Step& s) { return (s.light * kFullLi
 
 // The lights' weight in full night.
 std::uint32_t nightLightWeight() {
-  static const std::uint32_t weight = lightWeight(stepAt(-90.0, 1.0));
+  static const std::uint32_t weight = lightWeight(stepAt(-90.0));
   return weight;
 }
 
@@ -285,13 +260,22 @@ int firstBelowNear(int from, int n, int guess, float threshold, V&& value) {
 
 }  // namespace
 
-QRgb ShadePixel(QRgb base, NightBand band) {
-  if (band == NightBand::Day) return base;
-  return darken(base, bandStep(static_cast<int>(band)));
+double NightDepth(double altitudeDeg) {
+  if (!(altitudeDeg < 0.0)) return 0.0;
+  // Steepest at sunset, where the light fails fastest, and flat where it
+  // meets the night, so that no edge shows at either end.
+  const double u = std::min(1.0, altitudeDeg / kTwilightEdgesDeg.back());
+  return 1.0 - std::pow(1.0 - u, 1.5);
 }
 
-void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band) {
-  darkenRun<true>(pixels, base, count, bandStep(static_cast<int>(band)));
+QRgb ShadePixel(QRgb day, double altitudeDeg) {
+  return towardsNight(day, nightLevels()(day), fixed256(NightDepth(altitudeDeg)));
+}
+
+void LightenToShade(QRgb* pixels, const QRgb* base, int count, double altitudeDeg) {
+  const std::uint32_t depth = fixed256(NightDepth(altitudeDeg));
+  const NightLevels& night = nightLevels();
+  for (int i = 0; i < count; ++i) pixels[i] = lighter(pixels[i], towardsNight(base[i], night(base[i]), depth));
 }
 
 void NightLayer::prepare(int width, int height) {
@@ -315,32 +299,39 @@ void NightLayer::prepare(int width, int height) {
     sinLon_[static_cast<std::size_t>(x)] = std::sin(lon);
     cosLon_[static_cast<std::size_t>(x)] = std::cos(lon);
   }
+  if (!steps_.empty()) return;
 
-  // One pixel's worth of altitude for the blends; the table ends where the
-  // last one does.
-  const double blendDeg = 180.0 / height;
-  const double lowDeg = kBandEdgeDeg.back() - blendDeg;
-  lowSin_ = static_cast<float>(std::sin(lowDeg * kDegToRad));
+  // The table does not depend on the size: it is made once.
+  lowSin_ = static_cast<float>(std::sin(kTwilightEdgesDeg.back() * kDegToRad));
   stepScale_ = static_cast<float>(kSteps / -static_cast<double>(lowSin_));
   steps_.resize(kSteps + 1);
   for (int i = 0; i < kSteps; ++i) {
     const double s = lowSin_ + (i + 0.5) / stepScale_;
-    steps_[static_cast<std::size_t>(i)] = stepAt(std::asin(s) / kDegToRad, blendDeg);
+    steps_[static_cast<std::size_t>(i)] = stepAt(std::asin(s) / kDegToRad);
   }
   steps_[kSteps] = steps_[kSteps - 1];
-  stepLanes_.resize(steps_.size());
+  depthLanes_.resize(steps_.size());
   for (std::size_t i = 0; i < steps_.size(); ++i) {
-    const Step& st = steps_[i];
-    stepLanes_[i] =
-        std::uint64_t{st.b} | std::uint64_t{st.g} << 16 | std::uint64_t{st.r} << 32 | std::uint64_t{256} << 48;
+    const std::uint64_t d = steps_[i].depth;
+    depthLanes_[i] = d | d << 16 | d << 32;
   }
-  // Each edge, then the end of its blend.
-  for (std::size_t k = 0; k < kBandEdgeDeg.size(); ++k) {
-    thresholds_[2 * k] = static_cast<float>(std::sin(kBandEdgeDeg[k] * kDegToRad));
-    thresholds_[2 * k + 1] = static_cast<float>(std::sin((kBandEdgeDeg[k] - blendDeg) * kDegToRad));
+}
+
+void NightLayer::placeSun(double sunDecDeg, double sunLonDeg) {
+  sinDec_ = std::sin(sunDecDeg * kDegToRad);
+  cosDec_ = std::cos(sunDecDeg * kDegToRad);
+  const double sunLon = std::remainder(sunLonDeg, 360.0);  // [-180, 180]
+  sinSunLon_ = std::sin(sunLon * kDegToRad);
+  cosSunLon_ = std::cos(sunLon * kDegToRad);
+  for (std::size_t y = 0; y < rowA_.size(); ++y) {
+    rowA_[y] = static_cast<float>(sinLat_[y] * sinDec_);
+    rowB_[y] = static_cast<float>(cosLat_[y] * cosDec_);
   }
-  thresholds_.back() = lowSin_;
-  for (int k = 0; k < kNightBandCount; ++k) bandSteps_[static_cast<std::size_t>(k)] = bandStep(k);
+  // cos(lon - sunLon) by the angle-difference rule.
+  for (std::size_t x = 0; x < colC_.size(); ++x) {
+    colC_[x] = static_cast<float>(cosLon_[x] * cosSunLon_ + sinLon_[x] * sinSunLon_);
+  }
+  sunColumn_ = static_cast<int>(std::lround((sunLon + 180.0) * width_ / 360.0)) % width_;
 }
 
 void NightLayer::indexLights(const QImage& lights) {
@@ -390,14 +381,12 @@ const QRgb* NightLayer::nightPicture(const QImage* base, bool withLights) {
   }
   if (nightPixels_.empty()) {
     const int width = base->width();
-    const Step night = bandStep(kNightBandCount - 1);
     const LinearLight& linear = linearLight();
     const std::uint32_t nightLight = nightLightWeight();
     nightPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
     for (int y = 0; y < base->height(); ++y) {
       QRgb* out = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
-      std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
-      darkenRun(out, out, width, night);
+      nightRun(out, reinterpret_cast<const QRgb*>(base->constScanLine(y)), width);
       if (!withLights) continue;
       const auto y1 = static_cast<std::size_t>(y) + 1;
       for (int i = litRowStart_[y1 - 1]; i < litRowStart_[y1]; ++i) {
@@ -429,40 +418,28 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
     base = &convertedBase;
   }
   const QRgb* nightPixels = nightPicture(base, lights != nullptr);
-
-  const double sinD = std::sin(sunDecDeg * kDegToRad);
-  const double cosD = std::cos(sunDecDeg * kDegToRad);
-  const double sunLon = std::remainder(sunLonDeg, 360.0);  // [-180, 180]
-  const double sinS = std::sin(sunLon * kDegToRad);
-  const double cosS = std::cos(sunLon * kDegToRad);
-  for (std::size_t y = 0; y < rowA_.size(); ++y) {
-    rowA_[y] = static_cast<float>(sinLat_[y] * sinD);
-    rowB_[y] = static_cast<float>(cosLat_[y] * cosD);
-  }
-  // cos(lon - sunLon) by the angle-difference rule.
-  for (std::size_t x = 0; x < colC_.size(); ++x) {
-    colC_[x] = static_cast<float>(cosLon_[x] * cosS + sinLon_[x] * sinS);
-  }
+  placeSun(sunDecDeg, sunLonDeg);
 
   // From the column under the Sun, cos(lon - sunLon) falls both ways until
   // the opposite meridian: eastwards over columns xs ... xs + width / 2,
   // westwards over xs - 1 ... xs + width / 2 + 1 (round the picture). So on
-  // each row, each way, the day, each band and each blend are one run, found
-  // by searching for the thresholds of sin h; a band's run is darkened by
-  // its fixed factors, a blend's pixel by pixel from the table.
-  const int xs = static_cast<int>(std::lround((sunLon + 180.0) * width / 360.0)) % width;
+  // each row, each way, the day, the twilight and the night are one run
+  // each, found by searching for where sin h falls below 0 and below the
+  // end of astronomical twilight; the twilight is drawn towards the night
+  // pixel by pixel from the table.
+  const int xs = sunColumn_;
   const int eastLength = width / 2 + 1;
   const int westLength = width - eastLength;
+  const std::array<float, kThresholds> thresholds = {0.0f, lowSin_};
 
   const LinearLight& linear = linearLight();
   const float low = lowSin_;
   const float scale = stepScale_;
   const Step* steps = steps_.data();
   const float* colC = colC_.data();
-  const Step night = bandStep(kNightBandCount - 1);
   const std::uint32_t nightLight = nightLightWeight();
   const LitPixel* litPixels = litPixels_.data();
-  const std::uint64_t* lanes = stepLanes_.data();
+  const std::uint64_t* lanes = depthLanes_.data();
 
   // Row pointers from one detach, so that two threads may draw rows.
   uchar* const bits = picture.bits();
@@ -493,46 +470,57 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const auto dayRun = [&](int x0, int x1) {
         if (src != row) std::copy(src + x0, src + x1, row + x0);
       };
-      const auto nightRun = [&](int x0, int x1) {
+      const auto nightFill = [&](int x0, int x1) {
         if (nightRow != nullptr) {
           std::copy(nightRow + x0, nightRow + x1, row + x0);
         } else {
-          darkenRun(row + x0, src + x0, x1 - x0, night);
+          nightRun(row + x0, src + x0, x1 - x0);
         }
       };
-      const auto bandRun = [&](const Step& band) {
-        return [&, band](int x0, int x1) { darkenRun(row + x0, src + x0, x1 - x0, band); };
-      };
-      const auto blendRun = [&](int x0, int x1) {
-        int x = x0;
-  #if defined(__SSE2__)
-        // Four at a time, as below: sin h, its step (the float clamp gives
-        // the same step as the integer one), the step's factors, and the
-        // darkened pixel where sin h < 0, the base's elsewhere.
-        const __m128 va = _mm_set1_ps(a);
-        const __m128 vb = _mm_set1_ps(b);
-        const __m128 zeroPs = _mm_setzero_ps();
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i half = _mm_set1_epi16(128);
-        for (; x + 4 <= x1; x += 4) {
-          const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
-          const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
-          alignas(16) std::int32_t k[4];
-          _mm_store_si128(reinterpret_cast<__m128i*>(k),
-                          _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), _mm_set1_ps(static_cast<float>(kSteps)))));
-          const __m128i f01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
-          const __m128i f23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-          const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), f01), half), 8);
-          const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), f23), half), 8);
-          const __m128i night = _mm_castps_si128(_mm_cmplt_ps(s4, zeroPs));
-          const __m128i out = _mm_or_si128(_mm_and_si128(night, _mm_packus_epi16(lo, hi)), _mm_andnot_si128(night, v));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
-        }
-  #endif
-        for (; x < x1; ++x) {
-          // not by day, however close
-          row[x] = a + b * colC[x] < 0.0f ? darken(src[x], stepOf(x)) : src[x];
+      const auto twilightRun = [&](int x0, int x1) {
+        // A piece at a time: its full night (without the lights, which
+        // come by their own weight), then each pixel drawn towards it.
+        constexpr int kPiece = 64;
+        std::array<QRgb, kPiece> night;
+        for (int p0 = x0; p0 < x1; p0 += kPiece) {
+          const int p1 = std::min(x1, p0 + kPiece);
+          nightRun(night.data(), src + p0, p1 - p0);
+          int x = p0;
+#if defined(__SSE2__)
+          // Four at a time, as below: sin h, its step (the float clamp
+          // gives the same step as the integer one), the step's depth, and
+          // day - (day - night) depth where sin h < 0, the day elsewhere.
+          const __m128 va = _mm_set1_ps(a);
+          const __m128 vb = _mm_set1_ps(b);
+          const __m128 zeroPs = _mm_setzero_ps();
+          const __m128i zero = _mm_setzero_si128();
+          const __m128i half = _mm_set1_epi16(128);
+          for (; x + 4 <= p1; x += 4) {
+            const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
+            const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
+            alignas(16) std::int32_t k[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(k),
+                            _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), _mm_set1_ps(static_cast<float>(kSteps)))));
+            const __m128i d01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
+            const __m128i d23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(night.data() + (x - p0)));
+            const auto towards = [&](__m128i day, __m128i dark, __m128i depth) {
+              const __m128i fall = _mm_mullo_epi16(_mm_sub_epi16(day, dark), depth);  // < 65280
+              return _mm_sub_epi16(day, _mm_srli_epi16(_mm_add_epi16(fall, half), 8));
+            };
+            const __m128i lo = towards(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n, zero), d01);
+            const __m128i hi = towards(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n, zero), d23);
+            const __m128i dark = _mm_castps_si128(_mm_cmplt_ps(s4, zeroPs));
+            const __m128i out = _mm_or_si128(_mm_and_si128(dark, _mm_packus_epi16(lo, hi)), _mm_andnot_si128(dark, v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+          }
+#endif
+          for (; x < p1; ++x) {
+            // not by day, however close
+            row[x] = a + b * colC[x] < 0.0f ? towardsNight(src[x], night[static_cast<std::size_t>(x - p0)], stepOf(x).depth)
+                                            : src[x];
+          }
         }
       };
       // Then the lights of the columns [x0, x1) that are not by day, each
@@ -554,7 +542,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         continue;
       }
       if (a + b < low) {  // the whole row in the night
-        nightRun(0, width);
+        nightFill(0, width);
         if (nightRow == nullptr) addLights(0, width);
         continue;
       }
@@ -571,10 +559,10 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const auto& westBounds = previous[1];
       for (const bool eastwards : {true, false}) {
         const int n = eastwards ? eastLength : westLength;
-        // bounds[j + 1]: where sin h first falls below thresholds_[j].
+        // bounds[j + 1]: where sin h first falls below thresholds[j].
         std::array<int, kThresholds + 1>& bounds = previous[eastwards ? 0 : 1];
         for (std::size_t j = 0; j < kThresholds; ++j) {
-          const float t = thresholds_[j];
+          const float t = thresholds[j];
           bounds[j + 1] = eastwards ? firstBelowNear(bounds[j], n, bounds[j + 1], t, east)
                                     : firstBelowNear(bounds[j], n, bounds[j + 1], t, west);
         }
@@ -587,16 +575,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
           }
         };
         columns(0, bounds[1], dayRun);
-        for (int band = 1; band < kNightBandCount; ++band) {
-          const auto j = static_cast<std::size_t>(2 * band - 1);
-          columns(bounds[j], bounds[j + 1], blendRun);
-          const int end = band + 1 < kNightBandCount ? bounds[j + 2] : n;
-          if (band + 1 < kNightBandCount) {
-            columns(bounds[j + 1], end, bandRun(bandSteps_[static_cast<std::size_t>(band)]));
-          } else {
-            columns(bounds[j + 1], end, nightRun);
-          }
-        }
+        columns(bounds[1], bounds[2], twilightRun);
+        columns(bounds[2], n, nightFill);
       }
       if (litBegin == litEnd) continue;
       if (nightRow == nullptr) {
@@ -623,6 +603,85 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   } else {
     Bounds previous{};
     drawRows(0, height, previous);
+  }
+}
+
+void NightLayer::drawTwilightLines(QImage& picture, double sunDecDeg, double sunLonDeg, double lineWidthPx,
+                                   QRgb colour) {
+  if (picture.isNull()) return;
+  if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
+  const int width = picture.width();
+  const int height = picture.height();
+  prepare(width, height);
+  placeSun(sunDecDeg, sunLonDeg);
+  const double half = std::max(1.0, lineWidthPx) / 2.0;
+  // A column's and a row's step in radians of longitude and latitude.
+  const double lonStep = 2.0 * std::numbers::pi / width;
+  const double latStep = std::numbers::pi / height;
+  const int xs = sunColumn_;
+  const int eastLength = width / 2 + 1;
+  const int westLength = width - eastLength;
+  std::array<double, kTwilightEdgesDeg.size()> edges{};
+  for (std::size_t k = 0; k < edges.size(); ++k) edges[k] = std::sin(kTwilightEdgesDeg[k] * kDegToRad);
+
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    const auto yi = static_cast<std::size_t>(y);
+    const double a = rowA_[yi];
+    const double b = rowB_[yi];
+    // sin h = a + b C changes by about gx a column and gy a row (first
+    // order): gx = b sin(lon - sunLon) lonStep, gy = (dA + dB C) latStep.
+    const double dA = cosLat_[yi] * sinDec_;
+    const double dB = -sinLat_[yi] * cosDec_;
+    // Pixels farther than the line's half width from it, by the steepest
+    // change on this row, are left alone without a look.
+    const double steepest = std::hypot(b * lonStep, (std::fabs(dA) + std::fabs(dB)) * latStep);
+    const double reach = (half + 1.0) * steepest;
+    const auto value = [&](int x) { return static_cast<float>(a + b * static_cast<double>(colC_[static_cast<std::size_t>(x)])); };
+    const auto drawNear = [&](double edge) {
+      return [&, edge](int x0, int x1) {
+        for (int x = x0; x < x1; ++x) {
+          const auto xi = static_cast<std::size_t>(x);
+          const double c = colC_[xi];
+          const double gx = b * (sinLon_[xi] * cosSunLon_ - cosLon_[xi] * sinSunLon_) * lonStep;
+          const double gy = (dA + dB * c) * latStep;
+          const double slope = std::hypot(gx, gy);
+          if (!(slope > 0.0)) continue;
+          const double distance = std::fabs(a + b * c - edge) / slope;  // pixels
+          const double cover = std::clamp(half + 0.5 - distance, 0.0, 1.0);
+          if (cover <= 0.0) continue;
+          const auto w = static_cast<std::uint32_t>(std::lround(cover * 256.0));
+          const QRgb p = row[x];
+          const auto mix = [&](int shift) {
+            const std::uint32_t from = (p >> shift) & 0xFFu;
+            const std::uint32_t to = (colour >> shift) & 0xFFu;
+            return ((from * (256u - w) + to * w + 128u) >> 8) << shift;
+          };
+          row[x] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+        }
+      };
+    };
+    for (const double edge : edges) {
+      if (a - b > edge + reach || a + b < edge - reach) continue;  // the row stays clear of this line
+      const auto hi = static_cast<float>(edge + reach);
+      const auto lo = static_cast<float>(edge - reach);
+      for (const bool eastwards : {true, false}) {
+        const int n = eastwards ? eastLength : westLength;
+        const auto along = [&](int k) {
+          const int x = eastwards ? xs + k : xs - 1 - k;
+          return value(x >= width ? x - width : (x < 0 ? x + width : x));
+        };
+        // sin h falls along the way: the pixels near the line lie between
+        // where it falls below edge + reach and below edge - reach.
+        const int k0 = halve(-1, n, hi, along);
+        const int k1 = halve(k0 - 1, n, lo, along);
+        if (eastwards) {
+          forColumns(xs + k0, xs + k1, width, drawNear(edge));
+        } else {
+          forColumns(xs - k1, xs - k0, width, drawNear(edge));
+        }
+      }
+    }
   }
 }
 
