@@ -381,17 +381,22 @@ const QRgb* NightLayer::nightPicture(const QImage* base, bool withLights) {
   }
   if (nightPixels_.empty()) {
     const int width = base->width();
-    const LinearLight& linear = linearLight();
-    const std::uint32_t nightLight = nightLightWeight();
     nightPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
     for (int y = 0; y < base->height(); ++y) {
-      QRgb* out = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
-      nightRun(out, reinterpret_cast<const QRgb*>(base->constScanLine(y)), width);
-      if (!withLights) continue;
-      const auto y1 = static_cast<std::size_t>(y) + 1;
-      for (int i = litRowStart_[y1 - 1]; i < litRowStart_[y1]; ++i) {
-        const LitPixel& l = litPixels_[static_cast<std::size_t>(i)];
-        out[l.x] = linear.lit(out[l.x], l, nightLight);
+      nightRun(nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width,
+               reinterpret_cast<const QRgb*>(base->constScanLine(y)), width);
+    }
+    nightLit_.clear();
+    if (withLights) {
+      const LinearLight& linear = linearLight();
+      const std::uint32_t nightLight = nightLightWeight();
+      nightLit_.resize(litPixels_.size());
+      for (int y = 0; y < base->height(); ++y) {
+        const QRgb* night = nightPixels_.data() + static_cast<std::ptrdiff_t>(y) * width;
+        for (auto i = static_cast<std::size_t>(litRowStart_[static_cast<std::size_t>(y)]);
+             i < static_cast<std::size_t>(litRowStart_[static_cast<std::size_t>(y) + 1]); ++i) {
+          nightLit_[i] = linear.lit(night[litPixels_[i].x], litPixels_[i], nightLight);
+        }
       }
     }
   }
@@ -439,6 +444,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   const float* colC = colC_.data();
   const std::uint32_t nightLight = nightLightWeight();
   const LitPixel* litPixels = litPixels_.data();
+  const QRgb* nightLit = nightLit_.data();  // with nightPixels and lights
   const std::uint64_t* lanes = depthLanes_.data();
 
   // Row pointers from one detach, so that two threads may draw rows.
@@ -470,9 +476,19 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const auto dayRun = [&](int x0, int x1) {
         if (src != row) std::copy(src + x0, src + x1, row + x0);
       };
+      // The first of the row's lit pixels at or past column x0.
+      const auto firstLit = [&](int x0) {
+        const LitPixel* l = litPixels + buckets[x0 / kLitBucket];
+        while (l != litEnd && l->x < x0) ++l;
+        return l;
+      };
       const auto nightFill = [&](int x0, int x1) {
         if (nightRow != nullptr) {
           std::copy(nightRow + x0, nightRow + x1, row + x0);
+          if (litBegin == litEnd) return;
+          for (const LitPixel* l = firstLit(x0); l != litEnd && l->x < x1; ++l) {
+            row[l->x] = nightLit[l - litPixels];
+          }
         } else {
           nightRun(row + x0, src + x0, x1 - x0);
         }
@@ -481,10 +497,15 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         // A piece at a time: its full night (without the lights, which
         // come by their own weight), then each pixel drawn towards it.
         constexpr int kPiece = 64;
-        std::array<QRgb, kPiece> night;
+        std::array<QRgb, kPiece> piece;
         for (int p0 = x0; p0 < x1; p0 += kPiece) {
           const int p1 = std::min(x1, p0 + kPiece);
-          nightRun(night.data(), src + p0, p1 - p0);
+          const QRgb* night = piece.data();
+          if (nightRow != nullptr) {
+            night = nightRow + p0;
+          } else {
+            nightRun(piece.data(), src + p0, p1 - p0);
+          }
           int x = p0;
 #if defined(__SSE2__)
           // Four at a time, as below: sin h, its step (the float clamp
@@ -504,7 +525,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
             const __m128i d01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
             const __m128i d23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-            const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(night.data() + (x - p0)));
+            const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(night + (x - p0)));
             const auto towards = [&](__m128i day, __m128i dark, __m128i depth) {
               const __m128i fall = _mm_mullo_epi16(_mm_sub_epi16(day, dark), depth);  // < 65280
               return _mm_sub_epi16(day, _mm_srli_epi16(_mm_add_epi16(fall, half), 8));
@@ -518,7 +539,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
 #endif
           for (; x < p1; ++x) {
             // not by day, however close
-            row[x] = a + b * colC[x] < 0.0f ? towardsNight(src[x], night[static_cast<std::size_t>(x - p0)], stepOf(x).depth)
+            row[x] = a + b * colC[x] < 0.0f ? towardsNight(src[x], night[x - p0], stepOf(x).depth)
                                             : src[x];
           }
         }
@@ -527,9 +548,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       // weighed by the Sun's altitude at its pixel.
       const auto addLights = [&](int x0, int x1) {
         if (litBegin == litEnd) return;
-        const LitPixel* l = litPixels + buckets[x0 / kLitBucket];
-        while (l != litEnd && l->x < x0) ++l;
-        for (; l != litEnd && l->x < x1; ++l) {
+        for (const LitPixel* l = firstLit(x0); l != litEnd && l->x < x1; ++l) {
           const float s = a + b * colC[l->x];
           if (s >= 0.0f) continue;
           const std::uint32_t w = s < low ? nightLight : lightWeight(stepOf(l->x));

@@ -151,14 +151,17 @@ class NightLayer {
   std::vector<int> litBucketStart_;
   std::vector<LitPixel> litPixels_;
 
-  // The base in full night, with the lights when they are drawn: made on
-  // the second frame over one base, so that a single picture pays nothing.
+  // The base in full night, and with the lights each lit pixel's colour
+  // there (in the order of litPixels_): made on the second frame over one
+  // base, so that a single picture pays nothing. The twilight is drawn
+  // towards the night without the lights, which come by their own weight.
   // base: null, or RGB32 of the picture's size.
   const QRgb* nightPicture(const QImage* base, bool withLights);
   qint64 nightBaseKey_ = 0;
   qint64 nightLightsKey_ = 0;   // 0 without lights
   bool nightFrameSeen_ = false;  // a frame was drawn over that base with those lights
   std::vector<QRgb> nightPixels_;
+  std::vector<QRgb> nightLit_;
 };
 
 }  // namespace orbelia
