@@ -310,17 +310,23 @@ class Layers {
     // Without a base of the picture's size the night was drawn over the
     // picture itself, and the day's rows under the texts are gone.
     if (maps_.BaseBmp.size() != maps_.RendBmp.size()) return;
-    // The dark letters of the text row, and of the meridians' labels along
-    // the bottom, need a light ground: under them the night is no darker
-    // than in the middle of civil twilight.
-    const auto lighten = [&](int y0, int y1) {
+    // The dark letters of the text row and the credit lines, and of the
+    // meridians' labels along the bottom, need a light ground: under them
+    // the night is no darker than in the middle of civil twilight.
+    const auto lighten = [&](int y0, int y1, int x0, int x1) {
+      x0 = std::max(0, x0);
+      x1 = std::min(w_, x1);
+      if (x0 >= x1) return;
       for (int y = std::max(0, y0); y < std::min(h_, y1); ++y) {
-        LightenToShade(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)),
-                       reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)), w_, kLabelGroundDeg);
+        LightenToShade(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)) + x0,
+                       reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)) + x0, x1 - x0, kLabelGroundDeg);
       }
     };
-    lighten(0, g_.px(kTextRowY) + th_ + g_.px(kLabelGap));
-    if (scene_.degreeLines) lighten(meridianLabelY(), h_);
+    lighten(0, g_.px(kTextRowY) + th_ + g_.px(kLabelGap), 0, w_);
+    // The credit lines are part of the base, so they darken with it.
+    const QRect credit = maps_.creditBox;
+    if (!credit.isEmpty()) lighten(credit.top(), credit.bottom() + 1, credit.left(), credit.right() + 1);
+    if (scene_.degreeLines) lighten(meridianLabelY(), h_, 0, w_);
   }
 
   void twilightLines(Extended sunLat, Extended sunLon) {
@@ -552,6 +558,14 @@ MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, Q
     canvas.setFontColor(kCreditColor);
     canvas.textOut(g.px(kCreditX), g.px(kCreditY), creditText);
     canvas.textOut(g.px(kHomeX), g.px(kHomeY), homeCaption);
+    const int th = canvas.textHeight(QStringLiteral("X"));
+    const int gap = g.px(kLabelGap);
+    if (!creditText.isEmpty()) {
+      maps.creditBox |= QRect(0, 0, g.px(kCreditX) + canvas.textWidth(creditText) + gap, g.px(kCreditY) + th + gap);
+    }
+    if (!homeCaption.isEmpty()) {
+      maps.creditBox |= QRect(0, 0, g.px(kHomeX) + canvas.textWidth(homeCaption) + gap, g.px(kHomeY) + th + gap);
+    }
   }
   const QImage panel = BuiltinImage(QStringLiteral("phases"));
   const QSize panelSize(g.px(panel.width()), g.px(panel.height()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -68,6 +69,7 @@ struct MapBitmaps {
   QImage BaseBmp;    // the world map with the credit lines; never changes after building
   QImage RendBmp;    // the composed picture, the size of BaseBmp
   QImage PhasesBmp;  // the frame of the phase panel, 147 x 56 times the scale
+  QRect creditBox;   // where the credit lines stand on BaseBmp, with a margin; empty without them
   MapDrawCacheSlot drawCache;
 };
 

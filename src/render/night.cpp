@@ -519,11 +519,12 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
           for (; x + 4 <= p1; x += 4) {
             const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
             const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
+            const __m128 top = _mm_set1_ps(static_cast<float>(kSteps));
             alignas(16) std::int32_t k[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(k),
-                            _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), _mm_set1_ps(static_cast<float>(kSteps)))));
-            const __m128i d01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
-            const __m128i d23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), top)));
+            const auto lane = [&](int i) { return static_cast<long long>(lanes[k[i]]); };
+            const __m128i d01 = _mm_set_epi64x(lane(1), lane(0));
+            const __m128i d23 = _mm_set_epi64x(lane(3), lane(2));
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
             const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(night + (x - p0)));
             const auto towards = [&](__m128i day, __m128i dark, __m128i depth) {
@@ -656,7 +657,7 @@ void NightLayer::drawTwilightLines(QImage& picture, double sunDecDeg, double sun
     // change on this row, are left alone without a look.
     const double steepest = std::hypot(b * lonStep, (std::fabs(dA) + std::fabs(dB)) * latStep);
     const double reach = (half + 1.0) * steepest;
-    const auto value = [&](int x) { return static_cast<float>(a + b * static_cast<double>(colC_[static_cast<std::size_t>(x)])); };
+    const auto value = [&](int x) { return static_cast<float>(a + b * colC_[static_cast<std::size_t>(x)]); };
     const auto drawNear = [&](double edge) {
       return [&, edge](int x0, int x1) {
         for (int x = x0; x < x1; ++x) {

@@ -469,34 +469,45 @@ TEST(NightOnTheMap, NullBaseWithTheNightOnDrawsOverThePicture) {
   }
 }
 
-// Over the night, the meridians' labels along the bottom keep a light
-// ground, as the text row at the top does, and only with the night on and
-// the labels there: the ground under the label row is no darker than the
-// shade at -3 degrees. Before, the labels sat on the night's dark ice.
-TEST(NightOnTheMap, MeridianLabelsKeepALightGround) {
+// Over the night, the meridians' labels along the bottom and the credit
+// lines at the top left keep a light ground, as the text row at the top
+// does, and only with the night on and the labels there: the ground under
+// them is no darker than the shade at -3 degrees. Before, they sat on the
+// night's dark ice.
+TEST(NightOnTheMap, LabelsAndCreditLinesKeepALightGround) {
   const SubSolar december{-23.44, 0.0};  // the Antarctic by day, the Arctic in polar night
   const SubSolar june{23.44, 0.0};       // the Antarctic in polar night
-  MapBitmaps maps = BuildMapBitmaps(QString(), QString());
+  MapBitmaps maps = BuildMapBitmaps(QStringLiteral("Orbelia - Sun & Moon Map"), QStringLiteral("www.example.org"));
   const QImage& base = maps.BaseBmp;
+  // The share of the pixels in the box that are at least as light as the
+  // floor, channel by channel.
+  const auto lightShare = [&](const QRect& box) {
+    int lit = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      for (int x = box.left(); x <= box.right(); ++x) {
+        const QRgb floor = ShadePixel(base.pixel(x, y), -3.0);
+        const QRgb p = maps.RendBmp.pixel(x, y);
+        lit += qRed(p) >= qRed(floor) && qGreen(p) >= qGreen(floor) && qBlue(p) >= qBlue(floor);
+      }
+    }
+    return static_cast<double>(lit) / (box.width() * box.height());
+  };
   MapScene scene;
   scene.night = NightStyle::Shade;
   Draw(maps, scene, june);
   // The label row's last rows, right of the phase panel: under the
   // labels' text but not the grid.
-  const int rows[] = {496, 498};
-  int lit = 0;
-  int all = 0;
-  for (const int y : rows) {
-    for (int x = 160; x < 1000; ++x) {
-      const QRgb floor = ShadePixel(base.pixel(x, y), -3.0);
-      const QRgb p = maps.RendBmp.pixel(x, y);
-      ++all;
-      lit += qRed(p) >= qRed(floor) && qGreen(p) >= qGreen(floor) && qBlue(p) >= qBlue(floor);
-    }
-  }
-  EXPECT_GT(lit, all * 9 / 10);
+  EXPECT_GT(lightShare(QRect(160, 496, 840, 3)), 0.9);
   // In the night proper, above the row, the ice stays dark.
   EXPECT_EQ(ShadePixel(base.pixel(730, 470), -90), maps.RendBmp.pixel(730, 470));
+
+  // The second credit line, below the text row, in the Arctic's night.
+  Draw(maps, scene, december);
+  ASSERT_FALSE(maps.creditBox.isEmpty());
+  EXPECT_GT(lightShare(QRect(0, 18, maps.creditBox.right() + 1, maps.creditBox.bottom() - 17)), 0.7);
+  // Beside it the night is the night.
+  EXPECT_EQ(ShadePixel(base.pixel(maps.creditBox.right() + 20, 24), -90),
+            maps.RendBmp.pixel(maps.creditBox.right() + 20, 24));
 
   // Without degree lines there are no labels to lighten for.
   scene.degreeLines = false;

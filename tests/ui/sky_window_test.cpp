@@ -35,6 +35,7 @@ class SkyWindowTest : public FormTest {
   std::string now(std::size_t row) const { return Text(form->SkyForm->NowValues.at(row)); }
 };
 
+// The item is greyed until a position is shown, and then says why.
 TEST_F(SkyWindowTest, TheItemIsEnabledWhileThePositionIsShown) {
   open(At(2024, 6, 21, 12));
   const QList<QAction*> items = form->MapPopup->actions();
@@ -61,7 +62,10 @@ TEST_F(SkyWindowTest, TheItemIsEnabledWhileThePositionIsShown) {
       QTest::mouseClick(form->DisplayUserCoordBt, Qt::LeftButton);
     }
     EXPECT_EQ(s.enabled, form->SkyBt->isEnabled());
+    // Greyed, it says why in the tooltip the menu shows.
+    EXPECT_EQ(!s.enabled, form->SkyBt->toolTip().contains(QStringLiteral("mark it with the cross button")));
   }
+  EXPECT_TRUE(form->MapPopup->toolTipsVisible());
 }
 
 TEST_F(SkyWindowTest, OneNonModalToolWindowInTheWindowsFont) {
