@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 
 #include <functional>
 #include <vector>
@@ -65,7 +67,16 @@ TEST_F(SkyWindowTest, TheItemIsEnabledWhileThePositionIsShown) {
     // Greyed, it says why in the tooltip the menu shows.
     EXPECT_EQ(!s.enabled, form->SkyBt->toolTip().contains(QStringLiteral("mark it with the cross button")));
   }
-  EXPECT_TRUE(form->MapPopup->toolTipsVisible());
+  // Hovering over the greyed item shows the tooltip.
+  QMenu* menu = form->MapPopup;
+  menu->popup(QPoint(0, 0));
+  const QPoint at = menu->actionGeometry(form->SkyBt).center();
+  QHelpEvent hover(QEvent::ToolTip, at, menu->mapToGlobal(at));
+  QCoreApplication::sendEvent(menu, &hover);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(form->SkyBt->toolTip().toStdString(), QToolTip::text().toStdString());
+  QToolTip::hideText();
+  menu->hide();
 }
 
 TEST_F(SkyWindowTest, OneNonModalToolWindowInTheWindowsFont) {
