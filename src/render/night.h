@@ -121,6 +121,8 @@ class NightLayer {
   // Per frame: the row terms and column factors of sin h, in single
   // precision, and the column under the Sun.
   std::vector<float> rowA_, rowB_, colC_;
+  // With the twilight lines: how fast the column factor changes, per column.
+  std::vector<float> colSlope_;
   double sinDec_ = 0;
   double cosDec_ = 1;
   double sinSunLon_ = 0;
