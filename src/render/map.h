@@ -126,9 +126,10 @@ void DrawMarker(Canvas& canvas, int x, int y, bool isSun, const MapGeometry& geo
 // Composes RendBmp afresh from BaseBmp: the night's shade, the twilight
 // lines, degree lines, time-zone lines, the Moon's and the Sun's markers,
 // the text row, the terminator dots, the phase panel (phase > -1) and the
-// user's cross, in that order. RendBmp is made
-// an RGB32 image the size of BaseBmp when it is not one already. The
-// layers are placed by the MapGeometry of that size.
+// user's cross, in that order. RendBmp is made an RGB32 image the size of
+// BaseBmp when it is not one already. The layers are placed by the
+// MapGeometry of that size. With a null BaseBmp, the layers are drawn over
+// what RendBmp holds.
 void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended sunLon, Extended moonLat,
              Extended moonLon, double phase, const NumberFormat& nf);
 
