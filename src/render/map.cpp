@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "astro/terminator.h"
 #include "observe/observation.h"
@@ -246,6 +247,34 @@ class MapDrawCache {
   QImage lightsSized;
   QSize lightsFor;  // the size lightsSized was made for (or tried)
 
+  // The light ground under the texts over the night: pieces of rows, and
+  // the base shaded at kLabelGroundDeg along them, one after another.
+  struct GroundSpan {
+    int y = 0;
+    int x0 = 0;
+    int x1 = 0;
+    bool operator==(const GroundSpan&) const = default;
+  };
+  std::vector<GroundSpan> groundSpansNow;  // this frame's, filled by the night layer
+  // The ground along groundSpansNow, made again when they or the base change.
+  const std::vector<QRgb>& ground(const QImage& base) {
+    if (base.cacheKey() != groundKey || groundSpansNow != groundSpans) {
+      groundKey = base.cacheKey();
+      groundSpans = groundSpansNow;
+      groundPixels.clear();
+      for (const GroundSpan& s : groundSpans) {
+        const std::size_t at = groundPixels.size();
+        groundPixels.resize(at + static_cast<std::size_t>(s.x1 - s.x0));
+        ShadeRun(groundPixels.data() + at, reinterpret_cast<const QRgb*>(base.constScanLine(s.y)) + s.x0,
+                 s.x1 - s.x0, kLabelGroundDeg);
+      }
+    }
+    return groundPixels;
+  }
+  std::vector<GroundSpan> groundSpans;
+  std::vector<QRgb> groundPixels;
+  qint64 groundKey = 0;
+
  private:
   void forgetSize() {
     measured = false;
@@ -313,20 +342,26 @@ class Layers {
     // The dark letters of the text row and the credit lines, and of the
     // meridians' labels along the bottom, need a light ground: under them
     // the night is no darker than in the middle of civil twilight.
+    // The ground is the same from frame to frame over one base: worked out
+    // once, and each frame only raised to.
+    std::vector<MapDrawCache::GroundSpan>& spans = cache_.groundSpansNow;
+    spans.clear();
     const auto lighten = [&](int y0, int y1, int x0, int x1) {
       x0 = std::max(0, x0);
       x1 = std::min(w_, x1);
-      if (x0 >= x1) return;
-      for (int y = std::max(0, y0); y < std::min(h_, y1); ++y) {
-        LightenToShade(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)) + x0,
-                       reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)) + x0, x1 - x0, kLabelGroundDeg);
-      }
+      for (int y = std::max(0, y0); y < std::min(h_, y1) && x0 < x1; ++y) spans.push_back({y, x0, x1});
     };
     lighten(0, g_.px(kTextRowY) + th_ + g_.px(kLabelGap), 0, w_);
     // The credit lines are part of the base, so they darken with it.
     const QRect credit = maps_.creditBox;
     if (!credit.isEmpty()) lighten(credit.top(), credit.bottom() + 1, credit.left(), credit.right() + 1);
     if (scene_.degreeLines) lighten(meridianLabelY(), h_, 0, w_);
+    const std::vector<QRgb>& ground = cache_.ground(maps_.BaseBmp);
+    std::size_t at = 0;
+    for (const MapDrawCache::GroundSpan& s : spans) {
+      RaiseTo(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(s.y)) + s.x0, ground.data() + at, s.x1 - s.x0);
+      at += static_cast<std::size_t>(s.x1 - s.x0);
+    }
   }
 
   void twilightLines(Extended sunLat, Extended sunLon) {

@@ -34,10 +34,13 @@ double NightDepth(double altitudeDeg);
 // white's), a little bluer.
 QRgb ShadePixel(QRgb day, double altitudeDeg);
 
-// Raises each channel of pixels[i] to at least that of ShadePixel(base[i],
-// altitudeDeg), for count pixels: a place where the night is to be no
+// ShadePixel of count pixels of base, into out.
+void ShadeRun(QRgb* out, const QRgb* base, int count, double altitudeDeg);
+
+// Raises each channel of pixels[i] to at least that of floor[i], for count
+// pixels: with a floor from ShadeRun, a place where the night is to be no
 // darker than at that altitude, whatever the layer drew there.
-void LightenToShade(QRgb* pixels, const QRgb* base, int count, double altitudeDeg);
+void RaiseTo(QRgb* pixels, const QRgb* floor, int count);
 
 // The night layer: one pass over an equirectangular world picture that
 // darkens every pixel by the Sun's altitude at the pixel's centre, and with

@@ -334,16 +334,21 @@ TEST(NightLayer, NoneOrMissingLightsLeaveWhatTheyShould) {
   }
 }
 
-// Each channel on its own is raised to the floor, never lowered.
-TEST(NightLayer, LightenToShadeRaisesEachChannelToTheFloor) {
+// Seven pixels, so that the four-wide path and the tail both run; each
+// channel on its own is raised to the floor, never lowered; the floor is
+// the shade at that altitude, pixel by pixel.
+TEST(NightLayer, RaiseToLiftsEachChannelToTheFloor) {
   const std::array<QRgb, 7> base = {kWhite, kGrey, qRgb(200, 10, 90), qRgb(0, 0, 0),
                                     kWhite, qRgb(30, 240, 60), qRgb(255, 0, 128)};
   std::array<QRgb, 7> pixels = {qRgb(0, 0, 0), qRgb(255, 0, 128), kGrey, qRgb(9, 9, 9),
                                 qRgb(250, 20, 250), qRgb(0, 0, 0), qRgb(1, 2, 3)};
   const std::array<QRgb, 7> before = pixels;
-  LightenToShade(pixels.data(), base.data(), 7, -3.0);
+  std::array<QRgb, 7> floors{};
+  ShadeRun(floors.data(), base.data(), 7, -3.0);
+  RaiseTo(pixels.data(), floors.data(), 7);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const QRgb floor = ShadePixel(base[i], -3.0);
+    EXPECT_EQ(floor, floors[i]) << "pixel " << i;
     EXPECT_EQ(qRgb(std::max(qRed(before[i]), qRed(floor)), std::max(qGreen(before[i]), qGreen(floor)),
                    std::max(qBlue(before[i]), qBlue(floor))),
               pixels[i])
