@@ -171,6 +171,24 @@ BENCHMARK(BM_NightPass)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The twilight lines alone over the 1000 x 500 map, the Sun moving an hour
+// a frame (the thread's CPU time).
+void BM_TwilightLines(benchmark::State& state) {
+  MapBitmaps maps = BuildMapBitmaps(QString(), QString());
+  const std::vector<Observation>& frames = Frames();
+  NightLayer layer;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Observation& o = frames[i++ % frames.size()];
+    const double start = ThreadCpuSeconds();
+    layer.drawTwilightLines(maps.RendBmp, static_cast<double>(o.sunDecDeg), static_cast<double>(o.sunLonDeg), 1.0,
+                            qRgb(150, 170, 230));
+    state.SetIterationTime(ThreadCpuSeconds() - start);
+    benchmark::DoNotOptimize(maps.RendBmp.constBits());
+  }
+}
+BENCHMARK(BM_TwilightLines)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 // Text needs a QGuiApplication; the offscreen platform needs no display.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The night layer's pictures for the README: the map at the December
-# solstice with night shading and with city lights (orbelia-cli render,
-# no display needed), and the window with its map menu open under a virtual
-# X server (Xvfb, installed when missing), without the products panel.
+# solstice with night shading and the twilight lines, and with city lights
+# (orbelia-cli render, no display needed), and the window with its map menu
+# open under a virtual X server (Xvfb, installed when missing), without the
+# products panel.
 #   tools/night-screenshots.sh [DIR]   writes into docs/ unless DIR is given
 #   ORBELIA_BUILD_DIR=dir   use (and build) that build directory instead of build/
 set -euo pipefail
@@ -15,7 +16,7 @@ build_for_screenshots orbelia orbelia-cli
 mkdir -p "$dir"
 
 at=2024-12-21T21:00:00Z
-"$build_dir/src/orbelia-cli" render --at "$at" --night shade --out "$dir/night-shade.jpg"
+"$build_dir/src/orbelia-cli" render --at "$at" --night shade --twilight-lines --out "$dir/night-shade.jpg"
 echo "Wrote $dir/night-shade.jpg"
 "$build_dir/src/orbelia-cli" render --at "$at" --night lights --out "$dir/night-lights.jpg"
 echo "Wrote $dir/night-lights.jpg"

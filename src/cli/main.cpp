@@ -285,8 +285,11 @@ int Render(const QStringList& args) {
       {"fit", "For a --size that is not 2:1: stretch (the default), the whole globe stretched to it; crop, the "
               "globe at 2:1 filling the picture, a wider one losing the polar rows and a taller one the sides; or "
               "pad, the whole globe at 2:1, centred between dark bands.", "stretch|crop|pad"},
-      {"night", "Shade the night side: none (the default); shade, darker through civil, nautical and "
-                "astronomical twilight to night; or lights, the shade with the city lights.", "none|shade|lights"},
+      {"night", "Shade the night side: none (the default); shade, darkening smoothly from sunset through "
+                "civil, nautical and astronomical twilight to night; or lights, the shade with the city lights.",
+       "none|shade|lights"},
+      {"twilight-lines", "Draw thin lines where the Sun stands 6, 12 and 18 degrees below the horizon (the ends "
+                         "of civil, nautical and astronomical twilight), with or without --night."},
       {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (degrees, "
                "minutes, seconds; N S E, and W or O (oeste) for west).", "LAT,LON"},
   });
@@ -307,6 +310,7 @@ int Render(const QStringList& args) {
   options.terminator = !parser.isSet("no-terminator");
   options.phase = !parser.isSet("no-phase");
   options.degreeMinutes = parser.isSet("dm");
+  options.twilightLines = parser.isSet("twilight-lines");
   if (parser.isSet("night")) {
     const QString night = parser.value("night");
     const std::optional<NightStyle> style = NightStyleNamed(night.toStdString());

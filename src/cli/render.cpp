@@ -55,6 +55,7 @@ class FrameRenderer {
     scene_.userPosition = options.user.has_value();
     if (options.user) scene_.userPos = *options.user;
     scene_.night = options.night;
+    scene_.twilightLines = options.twilightLines;
   }
 
   // The picture drawn on, allocated now rather than with the first frame.

@@ -59,6 +59,7 @@ struct RenderOptions {
   std::optional<TCoord> user;
   NightStyle night = NightStyle::None;
   MapFit fit = MapFit::Stretch;  // for sizes that are not 2:1
+  bool twilightLines = false;
 };
 
 // "none", "shade" or "lights"; nothing for any other text.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "astro/terminator.h"
 #include "observe/observation.h"
@@ -41,6 +42,10 @@ constexpr QRgb kOutlineColor = qRgb(0, 0, 0);
 constexpr QRgb kTerminatorColor = qRgb(255, 128, 64);
 constexpr QRgb kPhaseTextColor = qRgb(239, 241, 173);
 constexpr QRgb kUserColor = qRgb(0, 255, 255);
+constexpr QRgb kTwilightLineColor = qRgb(150, 170, 230);
+
+// Under the texts the night is no darker than at this altitude of the Sun.
+constexpr double kLabelGroundDeg = -3.0;
 
 // Lengths below are pixels of the window's 1000 x 500 map; the layers
 // take them through MapGeometry::px, never as they stand.
@@ -70,6 +75,9 @@ constexpr int kMarkerArm = 7;
 constexpr int kMarkerDiagonal = 5;
 constexpr int kMarkerDisc = 7;
 constexpr int kUserArm = 5;
+
+// The twilight lines, thinner than the grid's.
+constexpr double kTwilightLineWidth = 0.75;
 
 constexpr double kTropicDeg = 23.44;
 constexpr double kPolarCircleDeg = 66.56;
@@ -231,6 +239,34 @@ class MapDrawCache {
   // does not decode is not tried again each frame.
   QSize lightsTriedFor;
 
+  // The light ground under the texts over the night: pieces of rows, and
+  // the base shaded at kLabelGroundDeg along them, one after another.
+  struct GroundSpan {
+    int y = 0;
+    int x0 = 0;
+    int x1 = 0;
+    bool operator==(const GroundSpan&) const = default;
+  };
+  std::vector<GroundSpan> groundSpansNow;  // this frame's, filled by the night layer
+  // The ground along groundSpansNow, made again when they or the base change.
+  const std::vector<QRgb>& ground(const QImage& base) {
+    if (base.cacheKey() != groundKey || groundSpansNow != groundSpans) {
+      groundKey = base.cacheKey();
+      groundSpans = groundSpansNow;
+      groundPixels.clear();
+      for (const GroundSpan& s : groundSpans) {
+        const std::size_t at = groundPixels.size();
+        groundPixels.resize(at + static_cast<std::size_t>(s.x1 - s.x0));
+        ShadeRun(groundPixels.data() + at, reinterpret_cast<const QRgb*>(base.constScanLine(s.y)) + s.x0,
+                 s.x1 - s.x0, kLabelGroundDeg);
+      }
+    }
+    return groundPixels;
+  }
+  std::vector<GroundSpan> groundSpans;
+  std::vector<QRgb> groundPixels;
+  qint64 groundKey = 0;
+
  private:
   void forgetSize() {
     measured = false;
@@ -303,19 +339,46 @@ class Layers {
     cache_.nightLayer.share(maps_.nightShare);
     cache_.nightLayer.draw(maps_.RendBmp, scene_.night, static_cast<double>(sunLat), static_cast<double>(sunLon),
                            lights, &maps_.BaseBmp, MapBoxOf(maps_.RendBmp.size(), maps_.fit));
-    // The text row's dark letters need a light ground: under them the night
-    // is no darker than civil twilight.
+    // Without a base of the picture's size the night was drawn over the
+    // picture itself, and the day's rows under the texts are gone.
+    if (maps_.BaseBmp.size() != maps_.RendBmp.size()) return;
+    // The dark letters of the text row and the credit lines, and of the
+    // meridians' labels along the bottom, need a light ground: under them
+    // the night is no darker than in the middle of civil twilight.
+    // The ground is the same from frame to frame over one base: worked out
+    // once, and each frame only raised to.
+    // Spans in the picture's pixels, kept to the part that shows the map.
+    std::vector<MapDrawCache::GroundSpan>& spans = cache_.groundSpansNow;
+    spans.clear();
     const QRect& shown = cache_.shown;
-    const int rows = std::min(h_, g_.px(kTextRowY) + th_ + g_.px(kLabelGap));
-    for (int y = shown.y(); y < shown.y() + rows; ++y) {
-      LightenToBand(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(y)) + shown.x(),
-                    reinterpret_cast<const QRgb*>(maps_.BaseBmp.constScanLine(y)) + shown.x(), w_, NightBand::Civil);
+    const auto lighten = [&](QRect r) {
+      r &= shown;
+      for (int y = r.top(); y <= r.bottom(); ++y) spans.push_back({y, r.left(), r.right() + 1});
+    };
+    lighten(QRect(0, 0, w_, g_.px(kTextRowY) + th_ + g_.px(kLabelGap)).translated(shown.topLeft()));
+    // The credit lines are part of the base, so they darken with it.
+    if (!maps_.creditBox.isEmpty()) lighten(maps_.creditBox);
+    if (scene_.degreeLines) lighten(QRect(0, meridianLabelY(), w_, h_ - meridianLabelY()).translated(shown.topLeft()));
+    const std::vector<QRgb>& ground = cache_.ground(maps_.BaseBmp);
+    std::size_t at = 0;
+    for (const MapDrawCache::GroundSpan& s : spans) {
+      RaiseTo(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(s.y)) + s.x0, ground.data() + at, s.x1 - s.x0);
+      at += static_cast<std::size_t>(s.x1 - s.x0);
     }
   }
 
+  void twilightLines(Extended sunLat, Extended sunLon) {
+    cache_.nightLayer.drawTwilightLines(maps_.RendBmp, static_cast<double>(sunLat), static_cast<double>(sunLon),
+                                        kTwilightLineWidth * g_.scale, kTwilightLineColor,
+                                        MapBoxOf(maps_.RendBmp.size(), maps_.fit));
+  }
+
+  // The top of the meridians' labels along the bottom.
+  int meridianLabelY() const { return h_ - th_ - g_.px(kLabelGap); }
+
   // panel: whether the phase panel will cover its corner.
   void degreeLines(bool panel) {
-    const int yL = h_ - th_ - g_.px(kLabelGap);
+    const int yL = meridianLabelY();
     c_.setPen(kGridColor, PenStyle::Solid);
     c_.setFontColor(kMeridianLabelColor);
     for (int k = 0; k < kMeridianCount; ++k) {
@@ -639,6 +702,16 @@ MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, Q
     canvas.setFontColor(kCreditColor);
     canvas.textOut(corner.x() + g.px(kCreditX), corner.y() + g.px(kCreditY), creditText);
     canvas.textOut(corner.x() + g.px(kHomeX), corner.y() + g.px(kHomeY), homeCaption);
+    const int th = canvas.textHeight(QStringLiteral("X"));
+    const int gap = g.px(kLabelGap);
+    if (!creditText.isEmpty()) {
+      maps.creditBox |= QRect(corner.x(), corner.y(), g.px(kCreditX) + canvas.textWidth(creditText) + gap,
+                              g.px(kCreditY) + th + gap);
+    }
+    if (!homeCaption.isEmpty()) {
+      maps.creditBox |= QRect(corner.x(), corner.y(), g.px(kHomeX) + canvas.textWidth(homeCaption) + gap,
+                              g.px(kHomeY) + th + gap);
+    }
   }
   const QImage panel = BuiltinImage(QStringLiteral("phases"));
   const QSize panelSize(g.px(panel.width()), g.px(panel.height()));
@@ -723,6 +796,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
   if (RenderCancelRequested()) return;  // unfinished anyway
+  if (scene.twilightLines) layers.twilightLines(sunLat, sunLon);
   if (scene.degreeLines) layers.degreeLines(phase > -1);
   if (scene.timeZoneLines) layers.timeZoneLines();
   layers.markers(sunLat, sunLon, moonLat, moonLon);

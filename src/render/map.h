@@ -105,6 +105,7 @@ struct MapBitmaps {
   // What the night layer works out once from BaseBmp and LightsBmp; null:
   // each composition's layer keeps its own.
   std::shared_ptr<NightShare> nightShare;
+  QRect creditBox;   // where the credit lines stand on BaseBmp, with a margin; empty without them
   MapDrawCacheSlot drawCache;
 };
 
@@ -139,6 +140,7 @@ struct MapScene {
   bool userPosition = false;
   NightStyle night = NightStyle::None;  // the night side's shade, under every line and marker
   bool nightHelperThread = false;       // the shade drawn in two threads (see NightLayer::setHelperThread)
+  bool twilightLines = false;           // thin lines at the ends of the three twilights, with or without the night
   const TerminatorPoints* terminatorPoints = nullptr;  // read while terminator is on
   TCoord userPos;                                      // read while userPosition is on
   // The readouts the text row repeats (UTF-8).
@@ -165,11 +167,13 @@ PhasePanelText PhasePanelTexts(double phase, const NumberFormat& nf);
 // disc, centred on pixel (x, y); on a larger map all of it times the scale.
 void DrawMarker(Canvas& canvas, int x, int y, bool isSun, const MapGeometry& geometry = {});
 
-// Composes RendBmp afresh from BaseBmp: the night's shade, degree lines, time-zone lines, the
-// Moon's and the Sun's markers, the text row, the terminator dots, the phase
-// panel (phase > -1) and the user's cross, in that order. RendBmp is made
-// an RGB32 image the size of BaseBmp when it is not one already. The
-// layers are placed by the MapGeometry of that size.
+// Composes RendBmp afresh from BaseBmp: the night's shade, the twilight
+// lines, degree lines, time-zone lines, the Moon's and the Sun's markers,
+// the text row, the terminator dots, the phase panel (phase > -1) and the
+// user's cross, in that order. RendBmp is made an RGB32 image the size of
+// BaseBmp when it is not one already. The layers are placed by the
+// MapGeometry of that size. With a null BaseBmp, the layers are drawn over
+// what RendBmp holds.
 void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended sunLon, Extended moonLat,
              Extended moonLon, double phase, const NumberFormat& nf);
 

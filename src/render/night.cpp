@@ -84,22 +84,17 @@ class NightLayer::Helper {
 };
 namespace {
 
+
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-// The darkening of each band, as factors on the sRGB channels (red, green,
-// blue). Each step is darker than the last and a little bluer, as a moonlit
-// landscape looks; at night the land keeps over a quarter of its brightness
-// (in sRGB), so that coastlines stay easy to see.
-constexpr std::array<std::array<double, 3>, kNightBandCount> kBandFactors = {{
-    {1.00, 1.00, 1.00},  // day
-    {0.70, 0.71, 0.75},  // civil twilight
-    {0.52, 0.54, 0.60},  // nautical twilight
-    {0.39, 0.41, 0.48},  // astronomical twilight
-    {0.28, 0.30, 0.37},  // night
-}};
-
-// Upper edge of each band after the first, degrees of the Sun's altitude.
-constexpr std::array<double, kNightBandCount - 1> kBandEdgeDeg = {0.0, -6.0, -12.0, -18.0};
+// The full night, channel by channel (red, green, blue): an sRGB level v
+// out of 1 becomes f (1 - (1 - v)^2.5) / 2.5. Dark surfaces keep the
+// fraction f of their level, mid-grey two thirds of it and white two
+// fifths, so bright deserts and ice darken the most and no longer glow;
+// the curve still rises with v, so what is brighter by day stays brighter
+// at night. Blue keeps a little more, as a moonlit landscape looks.
+constexpr std::array<double, 3> kNightKeeps = {0.33, 0.35, 0.42};
+constexpr double kNightCurve = 2.5;
 
 // City lights at full weight, relative to the picture's own levels in
 // linear light: the source is dim, as a night photograph from orbit is.
@@ -109,45 +104,34 @@ constexpr int kSteps = 2048;
 
 std::uint16_t fixed256(double f) { return static_cast<std::uint16_t>(std::lround(std::clamp(f, 0.0, 1.0) * 256.0)); }
 
-// The bands' factors out of 256, worked out once.
-const NightLayer::Step& bandStep(int band) {
-  static const std::array<NightLayer::Step, kNightBandCount> steps = [] {
-    std::array<NightLayer::Step, kNightBandCount> out{};
-    for (std::size_t k = 0; k < out.size(); ++k) {
-      out[k] = {fixed256(kBandFactors[k][0]), fixed256(kBandFactors[k][1]), fixed256(kBandFactors[k][2]), 0};
+// The full night of each level, shifted into place in a pixel, so that a
+// pixel takes three look-ups.
+struct NightLevels {
+  std::array<std::array<std::uint32_t, 256>, 3> shifted{};  // red, green, blue
+  NightLevels() {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * static_cast<int>(c);
+      for (int i = 0; i < 256; ++i) {
+        const double v = i / 255.0;
+        const double night = kNightKeeps[c] * (1.0 - std::pow(1.0 - v, kNightCurve)) / kNightCurve;
+        shifted[c][static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(std::lround(night * 255.0)) << shift;
+      }
     }
-    return out;
-  }();
-  return steps[static_cast<std::size_t>(band)];
-}
-
-// The darkening at altitude hDeg: just below each edge a straight blend,
-// blendDeg deep, from the band above into the band below, then the band
-// below's own factors.
-NightLayer::Step stepAt(double hDeg, double blendDeg) {
-  NightLayer::Step s = bandStep(0);
-  for (int k = 0; k < kNightBandCount - 1; ++k) {
-    const double edge = kBandEdgeDeg[static_cast<std::size_t>(k)];
-    if (hDeg >= edge) break;
-    const double t = std::min(1.0, (edge - hDeg) / blendDeg);
-    const auto& upper = kBandFactors[static_cast<std::size_t>(k)];
-    const auto& lower = kBandFactors[static_cast<std::size_t>(k + 1)];
-    s.r = fixed256(upper[0] + (lower[0] - upper[0]) * t);
-    s.g = fixed256(upper[1] + (lower[1] - upper[1]) * t);
-    s.b = fixed256(upper[2] + (lower[2] - upper[2]) * t);
   }
-  // The lights come up smoothly through twilight, from none at sunset to
-  // all at the end of astronomical twilight.
-  const double u = std::clamp(-hDeg / 18.0, 0.0, 1.0);
-  s.light = fixed256(u * u * (3.0 - 2.0 * u));
-  return s;
+  QRgb operator()(QRgb p) const {
+    return 0xFF000000u | shifted[0][(p >> 16) & 0xFFu] | shifted[1][(p >> 8) & 0xFFu] | shifted[2][p & 0xFFu];
+  }
+};
+
+const NightLevels& nightLevels() {
+  static const NightLevels table;
+  return table;
 }
 
-inline QRgb darken(QRgb p, const NightLayer::Step& s) {
-  const std::uint32_t r = (((p >> 16) & 0xFFu) * s.r + 128u) >> 8;
-  const std::uint32_t g = (((p >> 8) & 0xFFu) * s.g + 128u) >> 8;
-  const std::uint32_t b = ((p & 0xFFu) * s.b + 128u) >> 8;
-  return 0xFF000000u | (r << 16) | (g << 8) | b;
+// The full night over a run of pixels, from src (which may be p) into p.
+void nightRun(QRgb* p, const QRgb* src, int n) {
+  const NightLevels& night = nightLevels();
+  for (int i = 0; i < n; ++i) p[i] = night(src[i]);
 }
 
 // Each channel the larger of the two.
@@ -155,32 +139,23 @@ inline QRgb lighter(QRgb p, QRgb q) {
   return qRgb(std::max(qRed(p), qRed(q)), std::max(qGreen(p), qGreen(q)), std::max(qBlue(p), qBlue(q)));
 }
 
-// The same darkening over a run of pixels, from src (which may be p) into
-// p, or with kKeepLighter each channel of p raised to the darkened one.
-// Four at a time where SSE2 is there (every x86-64): each byte widened to
-// 16 bits, multiplied by its channel's factor (alpha by 256, so it stays
-// 255), rounded and narrowed.
-template <bool kKeepLighter = false>
-void darkenRun(QRgb* p, const QRgb* src, int n, const NightLayer::Step& s) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i factors = _mm_setr_epi16(static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r),
-                                         256, static_cast<short>(s.b), static_cast<short>(s.g),
-                                         static_cast<short>(s.r), 256);
-  const __m128i half = _mm_set1_epi16(128);
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i lo = _mm_unpacklo_epi8(v, zero);
-    __m128i hi = _mm_unpackhi_epi8(v, zero);
-    lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, factors), half), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, factors), half), 8);
-    __m128i out = _mm_packus_epi16(lo, hi);
-    if constexpr (kKeepLighter) out = _mm_max_epu8(out, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
-  }
-#endif
-  for (; i < n; ++i) p[i] = kKeepLighter ? lighter(p[i], darken(src[i], s)) : darken(src[i], s);
+// A day pixel drawn towards its night (each channel no brighter than the
+// day's) by depth out of 256.
+inline QRgb towardsNight(QRgb day, QRgb night, std::uint32_t depth) {
+  const auto channel = [&](int shift) {
+    const std::uint32_t d = (day >> shift) & 0xFFu;
+    const std::uint32_t n = (night >> shift) & 0xFFu;
+    return (d - (((d - n) * depth + 128u) >> 8)) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// The depth at altitude hDeg, and the lights' weight, which comes up
+// smoothly through twilight, from none at sunset to all at the end of
+// astronomical twilight.
+NightLayer::Step stepAt(double hDeg) {
+  const double u = std::clamp(-hDeg / -kTwilightEdgesDeg.back(), 0.0, 1.0);
+  return {fixed256(NightDepth(hDeg)), fixed256(u * u * (3.0 - 2.0 * u))};
 }
 
 // sRGB to linear light and back, in 16 bits. The way back is indexed by
@@ -224,7 +199,7 @@ std::uint32_t lightWeight(const NightLayer::Step& s) { return (s.light * kFullLi
 
 // The lights' weight in full night.
 std::uint32_t nightLightWeight() {
-  static const std::uint32_t weight = lightWeight(stepAt(-90.0, 1.0));
+  static const std::uint32_t weight = lightWeight(stepAt(-90.0));
   return weight;
 }
 
@@ -287,13 +262,34 @@ int firstBelowNear(int from, int n, int guess, float threshold, V&& value) {
 
 }  // namespace
 
-QRgb ShadePixel(QRgb base, NightBand band) {
-  if (band == NightBand::Day) return base;
-  return darken(base, bandStep(static_cast<int>(band)));
+double NightDepth(double altitudeDeg) {
+  if (!(altitudeDeg < 0.0)) return 0.0;
+  // Steepest at sunset, where the light fails fastest, and flat where it
+  // meets the night, so that no edge shows at either end.
+  const double u = std::min(1.0, altitudeDeg / kTwilightEdgesDeg.back());
+  return 1.0 - std::pow(1.0 - u, 1.5);
 }
 
-void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band) {
-  darkenRun<true>(pixels, base, count, bandStep(static_cast<int>(band)));
+QRgb ShadePixel(QRgb day, double altitudeDeg) {
+  return towardsNight(day, nightLevels()(day), fixed256(NightDepth(altitudeDeg)));
+}
+
+void ShadeRun(QRgb* out, const QRgb* base, int count, double altitudeDeg) {
+  const std::uint32_t depth = fixed256(NightDepth(altitudeDeg));
+  const NightLevels& night = nightLevels();
+  for (int i = 0; i < count; ++i) out[i] = towardsNight(base[i], night(base[i]), depth);
+}
+
+void RaiseTo(QRgb* pixels, const QRgb* floor, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(floor + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_max_epu8(p, f));
+  }
+#endif
+  for (; i < count; ++i) pixels[i] = lighter(pixels[i], floor[i]);
 }
 
 void NightLayer::prepare(int width, int height) {
@@ -317,32 +313,39 @@ void NightLayer::prepare(int width, int height) {
     sinLon_[static_cast<std::size_t>(x)] = std::sin(lon);
     cosLon_[static_cast<std::size_t>(x)] = std::cos(lon);
   }
+  if (!steps_.empty()) return;
 
-  // One pixel's worth of altitude for the blends; the table ends where the
-  // last one does.
-  const double blendDeg = 180.0 / height;
-  const double lowDeg = kBandEdgeDeg.back() - blendDeg;
-  lowSin_ = static_cast<float>(std::sin(lowDeg * kDegToRad));
+  // The table does not depend on the size: it is made once.
+  lowSin_ = static_cast<float>(std::sin(kTwilightEdgesDeg.back() * kDegToRad));
   stepScale_ = static_cast<float>(kSteps / -static_cast<double>(lowSin_));
   steps_.resize(kSteps + 1);
   for (int i = 0; i < kSteps; ++i) {
     const double s = lowSin_ + (i + 0.5) / stepScale_;
-    steps_[static_cast<std::size_t>(i)] = stepAt(std::asin(s) / kDegToRad, blendDeg);
+    steps_[static_cast<std::size_t>(i)] = stepAt(std::asin(s) / kDegToRad);
   }
   steps_[kSteps] = steps_[kSteps - 1];
-  stepLanes_.resize(steps_.size());
+  depthLanes_.resize(steps_.size());
   for (std::size_t i = 0; i < steps_.size(); ++i) {
-    const Step& st = steps_[i];
-    stepLanes_[i] =
-        std::uint64_t{st.b} | std::uint64_t{st.g} << 16 | std::uint64_t{st.r} << 32 | std::uint64_t{256} << 48;
+    const std::uint64_t d = steps_[i].depth;
+    depthLanes_[i] = d | d << 16 | d << 32;
   }
-  // Each edge, then the end of its blend.
-  for (std::size_t k = 0; k < kBandEdgeDeg.size(); ++k) {
-    thresholds_[2 * k] = static_cast<float>(std::sin(kBandEdgeDeg[k] * kDegToRad));
-    thresholds_[2 * k + 1] = static_cast<float>(std::sin((kBandEdgeDeg[k] - blendDeg) * kDegToRad));
+}
+
+void NightLayer::placeSun(double sunDecDeg, double sunLonDeg) {
+  sinDec_ = std::sin(sunDecDeg * kDegToRad);
+  cosDec_ = std::cos(sunDecDeg * kDegToRad);
+  const double sunLon = std::remainder(sunLonDeg, 360.0);  // [-180, 180]
+  sinSunLon_ = std::sin(sunLon * kDegToRad);
+  cosSunLon_ = std::cos(sunLon * kDegToRad);
+  for (std::size_t y = 0; y < rowA_.size(); ++y) {
+    rowA_[y] = static_cast<float>(sinLat_[y] * sinDec_);
+    rowB_[y] = static_cast<float>(cosLat_[y] * cosDec_);
   }
-  thresholds_.back() = lowSin_;
-  for (int k = 0; k < kNightBandCount; ++k) bandSteps_[static_cast<std::size_t>(k)] = bandStep(k);
+  // cos(lon - sunLon) by the angle-difference rule.
+  for (std::size_t x = 0; x < colC_.size(); ++x) {
+    colC_[x] = static_cast<float>(cosLon_[x] * cosSunLon_ + sinLon_[x] * sinSunLon_);
+  }
+  sunColumn_ = static_cast<int>(std::lround((sunLon + 180.0) * width_ / 360.0)) % width_;
 }
 
 std::shared_ptr<const NightShare::LitIndex> NightShare::lights(const QImage& lights) {
@@ -397,23 +400,27 @@ std::shared_ptr<const NightShare::FullNight> NightShare::night(const QImage* bas
   const int width = base->width();
   try {
     full->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(base->height()));
+    if (lit != nullptr) full->lit.resize(lit->pixels.size());
   } catch (const std::bad_alloc&) {
+    full->pixels.clear();
+    full->pixels.shrink_to_fit();
     night_ = std::move(full);  // remembered as wanting, and not tried again
     return nullptr;
   }
-  const NightLayer::Step night = bandStep(kNightBandCount - 1);
-  const LinearLight& linear = linearLight();
-  const std::uint32_t nightLight = nightLightWeight();
   for (int y = 0; y < base->height(); ++y) {
     if (RenderCancelRequested()) return nullptr;  // unfinished: made again next time
-    QRgb* out = full->pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
-    std::copy_n(reinterpret_cast<const QRgb*>(base->constScanLine(y)), width, out);
-    darkenRun(out, out, width, night);
-    if (lit == nullptr) continue;
-    const auto y1 = static_cast<std::size_t>(y) + 1;
-    for (int i = lit->rowStart[y1 - 1]; i < lit->rowStart[y1]; ++i) {
-      const NightLayer::LitPixel& l = lit->pixels[static_cast<std::size_t>(i)];
-      out[l.x] = linear.lit(out[l.x], l, nightLight);
+    nightRun(full->pixels.data() + static_cast<std::ptrdiff_t>(y) * width,
+             reinterpret_cast<const QRgb*>(base->constScanLine(y)), width);
+  }
+  if (lit != nullptr) {
+    const LinearLight& linear = linearLight();
+    const std::uint32_t nightLight = nightLightWeight();
+    for (int y = 0; y < base->height(); ++y) {
+      const QRgb* night = full->pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+      for (auto i = static_cast<std::size_t>(lit->rowStart[static_cast<std::size_t>(y)]);
+           i < static_cast<std::size_t>(lit->rowStart[static_cast<std::size_t>(y) + 1]); ++i) {
+        full->lit[i] = linear.lit(night[lit->pixels[i].x], lit->pixels[i], nightLight);
+      }
     }
   }
   night_ = std::move(full);
@@ -454,41 +461,30 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   }
   const std::shared_ptr<const NightShare::FullNight> fullNight = share_->night(base, lit.get());
   const QRgb* nightPixels = fullNight ? fullNight->pixels.data() : nullptr;
-
-  const double sinD = std::sin(sunDecDeg * kDegToRad);
-  const double cosD = std::cos(sunDecDeg * kDegToRad);
-  const double sunLon = std::remainder(sunLonDeg, 360.0);  // [-180, 180]
-  const double sinS = std::sin(sunLon * kDegToRad);
-  const double cosS = std::cos(sunLon * kDegToRad);
-  for (std::size_t y = 0; y < rowA_.size(); ++y) {
-    rowA_[y] = static_cast<float>(sinLat_[y] * sinD);
-    rowB_[y] = static_cast<float>(cosLat_[y] * cosD);
-  }
-  // cos(lon - sunLon) by the angle-difference rule.
-  for (std::size_t x = 0; x < colC_.size(); ++x) {
-    colC_[x] = static_cast<float>(cosLon_[x] * cosS + sinLon_[x] * sinS);
-  }
+  placeSun(sunDecDeg, sunLonDeg);
 
   // From the column under the Sun, cos(lon - sunLon) falls both ways until
   // the opposite meridian: eastwards over columns xs ... xs + width / 2,
   // westwards over xs - 1 ... xs + width / 2 + 1 (round the picture). So on
-  // each row, each way, the day, each band and each blend are one run, found
-  // by searching for the thresholds of sin h; a band's run is darkened by
-  // its fixed factors, a blend's pixel by pixel from the table.
-  const int xs = static_cast<int>(std::lround((sunLon + 180.0) * width / 360.0)) % width;
+  // each row, each way, the day, the twilight and the night are one run
+  // each, found by searching for where sin h falls below 0 and below the
+  // end of astronomical twilight; the twilight is drawn towards the night
+  // pixel by pixel from the table.
+  const int xs = sunColumn_;
   const int eastLength = width / 2 + 1;
   const int westLength = width - eastLength;
+  const std::array<float, kThresholds> thresholds = {0.0f, lowSin_};
 
   const LinearLight& linear = linearLight();
   const float low = lowSin_;
   const float scale = stepScale_;
   const Step* steps = steps_.data();
   const float* colC = colC_.data();
-  const Step night = bandStep(kNightBandCount - 1);
   const std::uint32_t nightLight = nightLightWeight();
   const LitPixel* litPixels = lit ? lit->pixels.data() : nullptr;
+  const QRgb* nightLit = fullNight && lit ? fullNight->lit.data() : nullptr;  // with nightPixels and lights
   constexpr int kLitBucket = NightShare::LitIndex::kBucket;
-  const std::uint64_t* lanes = stepLanes_.data();
+  const std::uint64_t* lanes = depthLanes_.data();
 
   // Row pointers from one detach, so that two threads may draw rows.
   uchar* const bits = picture.bits();
@@ -533,56 +529,81 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const auto dayRun = [&](int x0, int x1) {
         if (src != row) std::copy(src + x0, src + x1, row + x0);
       };
-      const auto nightRun = [&](int x0, int x1) {
+      // The first of the row's lit pixels at or past map column x0 (the
+      // lights' columns are the picture's).
+      const auto firstLit = [&](int x0) {
+        const LitPixel* l = litPixels + buckets[(x0 + bx) / kLitBucket];
+        while (l != litEnd && l->x < x0 + bx) ++l;
+        return l;
+      };
+      const auto nightFill = [&](int x0, int x1) {
         if (nightRow != nullptr) {
           std::copy(nightRow + x0, nightRow + x1, row + x0);
+          if (litBegin == litEnd) return;
+          for (const LitPixel* l = firstLit(x0); l != litEnd && l->x < x1 + bx; ++l) {
+            row[l->x - bx] = nightLit[l - litPixels];
+          }
         } else {
-          darkenRun(row + x0, src + x0, x1 - x0, night);
+          nightRun(row + x0, src + x0, x1 - x0);
         }
       };
-      const auto bandRun = [&](const Step& band) {
-        return [&, band](int x0, int x1) { darkenRun(row + x0, src + x0, x1 - x0, band); };
-      };
-      const auto blendRun = [&](int x0, int x1) {
-        int x = x0;
-  #if defined(__SSE2__)
-        // Four at a time, as below: sin h, its step (the float clamp gives
-        // the same step as the integer one), the step's factors, and the
-        // darkened pixel where sin h < 0, the base's elsewhere.
-        const __m128 va = _mm_set1_ps(a);
-        const __m128 vb = _mm_set1_ps(b);
-        const __m128 zeroPs = _mm_setzero_ps();
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i half = _mm_set1_epi16(128);
-        for (; x + 4 <= x1; x += 4) {
-          const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
-          const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
-          alignas(16) std::int32_t k[4];
-          _mm_store_si128(reinterpret_cast<__m128i*>(k),
-                          _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), _mm_set1_ps(static_cast<float>(kSteps)))));
-          const __m128i f01 = _mm_set_epi64x(static_cast<long long>(lanes[k[1]]), static_cast<long long>(lanes[k[0]]));
-          const __m128i f23 = _mm_set_epi64x(static_cast<long long>(lanes[k[3]]), static_cast<long long>(lanes[k[2]]));
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-          const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), f01), half), 8);
-          const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), f23), half), 8);
-          const __m128i night = _mm_castps_si128(_mm_cmplt_ps(s4, zeroPs));
-          const __m128i out = _mm_or_si128(_mm_and_si128(night, _mm_packus_epi16(lo, hi)), _mm_andnot_si128(night, v));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
-        }
-  #endif
-        for (; x < x1; ++x) {
-          // not by day, however close
-          row[x] = a + b * colC[x] < 0.0f ? darken(src[x], stepOf(x)) : src[x];
+      const auto twilightRun = [&](int x0, int x1) {
+        // A piece at a time: its full night (without the lights, which
+        // come by their own weight), then each pixel drawn towards it.
+        constexpr int kPiece = 64;
+        std::array<QRgb, kPiece> piece;
+        for (int p0 = x0; p0 < x1; p0 += kPiece) {
+          const int p1 = std::min(x1, p0 + kPiece);
+          const QRgb* night = piece.data();
+          if (nightRow != nullptr) {
+            night = nightRow + p0;
+          } else {
+            nightRun(piece.data(), src + p0, p1 - p0);
+          }
+          int x = p0;
+#if defined(__SSE2__)
+          // Four at a time, as below: sin h, its step (the float clamp
+          // gives the same step as the integer one), the step's depth, and
+          // day - (day - night) depth where sin h < 0, the day elsewhere.
+          const __m128 va = _mm_set1_ps(a);
+          const __m128 vb = _mm_set1_ps(b);
+          const __m128 zeroPs = _mm_setzero_ps();
+          const __m128i zero = _mm_setzero_si128();
+          const __m128i half = _mm_set1_epi16(128);
+          for (; x + 4 <= p1; x += 4) {
+            const __m128 s4 = _mm_add_ps(va, _mm_mul_ps(vb, _mm_loadu_ps(colC + x)));
+            const __m128 t = _mm_mul_ps(_mm_sub_ps(s4, _mm_set1_ps(low)), _mm_set1_ps(scale));
+            const __m128 top = _mm_set1_ps(static_cast<float>(kSteps));
+            alignas(16) std::int32_t k[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zeroPs), top)));
+            const auto lane = [&](int i) { return static_cast<long long>(lanes[k[i]]); };
+            const __m128i d01 = _mm_set_epi64x(lane(1), lane(0));
+            const __m128i d23 = _mm_set_epi64x(lane(3), lane(2));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(night + (x - p0)));
+            const auto towards = [&](__m128i day, __m128i dark, __m128i depth) {
+              const __m128i fall = _mm_mullo_epi16(_mm_sub_epi16(day, dark), depth);  // < 65280
+              return _mm_sub_epi16(day, _mm_srli_epi16(_mm_add_epi16(fall, half), 8));
+            };
+            const __m128i lo = towards(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n, zero), d01);
+            const __m128i hi = towards(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n, zero), d23);
+            const __m128i dark = _mm_castps_si128(_mm_cmplt_ps(s4, zeroPs));
+            const __m128i out = _mm_or_si128(_mm_and_si128(dark, _mm_packus_epi16(lo, hi)), _mm_andnot_si128(dark, v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+          }
+#endif
+          for (; x < p1; ++x) {
+            // not by day, however close
+            row[x] = a + b * colC[x] < 0.0f ? towardsNight(src[x], night[x - p0], stepOf(x).depth)
+                                            : src[x];
+          }
         }
       };
       // Then the lights of the columns [x0, x1) that are not by day, each
       // weighed by the Sun's altitude at its pixel.
-      // (The lights' columns are the picture's.)
       const auto addLights = [&](int x0, int x1) {
         if (litBegin == litEnd) return;
-        const LitPixel* l = litPixels + buckets[(x0 + bx) / kLitBucket];
-        while (l != litEnd && l->x < x0 + bx) ++l;
-        for (; l != litEnd && l->x < x1 + bx; ++l) {
+        for (const LitPixel* l = firstLit(x0); l != litEnd && l->x < x1 + bx; ++l) {
           const int x = l->x - bx;
           const float s = a + b * colC[x];
           if (s >= 0.0f) continue;
@@ -604,7 +625,7 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
         continue;
       }
       if (a + b < low) {  // the whole row in the night
-        nightRun(vx0, vx1);
+        nightFill(vx0, vx1);
         if (nightRow == nullptr) addLights(vx0, vx1);
         continue;
       }
@@ -621,10 +642,10 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
       const auto& westBounds = previous[1];
       for (const bool eastwards : {true, false}) {
         const int n = eastwards ? eastLength : westLength;
-        // bounds[j + 1]: where sin h first falls below thresholds_[j].
+        // bounds[j + 1]: where sin h first falls below thresholds[j].
         std::array<int, kThresholds + 1>& bounds = previous[eastwards ? 0 : 1];
         for (std::size_t j = 0; j < kThresholds; ++j) {
-          const float t = thresholds_[j];
+          const float t = thresholds[j];
           bounds[j + 1] = eastwards ? firstBelowNear(bounds[j], n, bounds[j + 1], t, east)
                                     : firstBelowNear(bounds[j], n, bounds[j + 1], t, west);
         }
@@ -637,16 +658,8 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
           }
         };
         columns(0, bounds[1], dayRun);
-        for (int band = 1; band < kNightBandCount; ++band) {
-          const auto j = static_cast<std::size_t>(2 * band - 1);
-          columns(bounds[j], bounds[j + 1], blendRun);
-          const int end = band + 1 < kNightBandCount ? bounds[j + 2] : n;
-          if (band + 1 < kNightBandCount) {
-            columns(bounds[j + 1], end, bandRun(bandSteps_[static_cast<std::size_t>(band)]));
-          } else {
-            columns(bounds[j + 1], end, nightRun);
-          }
-        }
+        columns(bounds[1], bounds[2], twilightRun);
+        columns(bounds[2], n, nightFill);
       }
       if (litBegin == litEnd) continue;
       if (nightRow == nullptr) {
@@ -673,6 +686,143 @@ void NightLayer::draw(QImage& picture, NightStyle style, double sunDecDeg, doubl
   } else {
     Bounds previous{};
     drawRows(0, height, previous);
+  }
+}
+
+void NightLayer::drawTwilightLines(QImage& picture, double sunDecDeg, double sunLonDeg, double lineWidthPx,
+                                   QRgb colour, QRect mapBox) {
+  if (picture.isNull()) return;
+  if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
+  // Map columns and rows, as in draw.
+  if (mapBox.isEmpty()) mapBox = picture.rect();
+  const int width = mapBox.width();
+  const int height = mapBox.height();
+  const int bx = mapBox.x();
+  const int by = mapBox.y();
+  const int vx0 = std::max(0, -bx);
+  const int vx1 = std::min(width, picture.width() - bx);
+  const int vy0 = std::max(0, -by);
+  const int vy1 = std::min(height, picture.height() - by);
+  prepare(width, height);
+  placeSun(sunDecDeg, sunLonDeg);
+  const float half = static_cast<float>(std::max(1.0, lineWidthPx) / 2.0);
+  const float edgeReach2 = (half + 0.5f) * (half + 0.5f);
+  // A column's and a row's step in radians of longitude and latitude.
+  const double lonStep = 2.0 * std::numbers::pi / width;
+  const double latStep = std::numbers::pi / height;
+  // Per column, how fast cos(lon - sunLon) changes from one column to the
+  // next: -sin(lon - sunLon) lonStep.
+  colSlope_.resize(static_cast<std::size_t>(width));
+  for (std::size_t x = 0; x < colSlope_.size(); ++x) {
+    colSlope_[x] = static_cast<float>((cosLon_[x] * sinSunLon_ - sinLon_[x] * cosSunLon_) * lonStep);
+  }
+  const int xs = sunColumn_;
+  const int eastLength = width / 2 + 1;
+  const int westLength = width - eastLength;
+  constexpr std::size_t kEdges = kTwilightEdgesDeg.size();
+  std::array<float, kEdges> edges{};
+  for (std::size_t k = 0; k < kEdges; ++k) edges[k] = static_cast<float>(std::sin(kTwilightEdgesDeg[k] * kDegToRad));
+  // Where each line's neighbourhood began and ended on the row above, each
+  // way: the next row's lie close by.
+  std::array<std::array<std::array<int, 2>, 2>, kEdges> near{};
+  const float* colC = colC_.data();
+  const float* colSlope = colSlope_.data();
+
+  for (int y = vy0; y < vy1; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y + by)) + bx;
+    const auto yi = static_cast<std::size_t>(y);
+    const float a = rowA_[yi];
+    const float b = rowB_[yi];
+    // sin h = a + b C changes by about gx a column and gy a row (first
+    // order): gx = b dC, gy = (dA + dB C) latStep.
+    const auto dA = static_cast<float>(cosLat_[yi] * sinDec_ * latStep);
+    const auto dB = static_cast<float>(-sinLat_[yi] * cosDec_ * latStep);
+    // Pixels farther than the line's half width from it, by the steepest
+    // change on this row, are left alone without a look.
+    const float gxMost = b * static_cast<float>(lonStep);
+    const float gyMost = std::fabs(dA) + std::fabs(dB);
+    const float reach = (half + 1.0f) * std::sqrt(gxMost * gxMost + gyMost * gyMost);
+    // The line's colour over pixel x by its cover w out of 256.
+    const auto paint = [&](int x, std::uint32_t w) {
+      const QRgb p = row[x];
+      const auto mix = [&](int shift) {
+        const std::uint32_t from = (p >> shift) & 0xFFu;
+        const std::uint32_t to = (colour >> shift) & 0xFFu;
+        return ((from * (256u - w) + to * w + 128u) >> 8) << shift;
+      };
+      row[x] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+    };
+    const auto drawNear = [&](float edge) {
+      return [&, edge](int x0, int x1) {
+        x0 = std::max(x0, vx0);
+        x1 = std::min(x1, vx1);
+        int x = x0;
+#if defined(__SSE2__)
+        // Four at a time, as below (square root and division are exact in
+        // SSE, so both paths agree).
+        const __m128 va = _mm_set1_ps(a);
+        const __m128 vb = _mm_set1_ps(b);
+        const __m128 vdA = _mm_set1_ps(dA);
+        const __m128 vdB = _mm_set1_ps(dB);
+        const __m128 vEdge = _mm_set1_ps(edge);
+        const __m128 vReach2 = _mm_set1_ps(edgeReach2);
+        const __m128 vOuter = _mm_set1_ps(half + 0.5f);
+        const __m128 vOne = _mm_set1_ps(1.0f);
+        const __m128 v256 = _mm_set1_ps(256.0f);
+        const __m128 vHalf = _mm_set1_ps(0.5f);
+        const __m128 vAbs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        for (; x + 4 <= x1; x += 4) {
+          const __m128 c = _mm_loadu_ps(colC + x);
+          const __m128 off = _mm_sub_ps(_mm_add_ps(va, _mm_mul_ps(vb, c)), vEdge);
+          const __m128 gx = _mm_mul_ps(vb, _mm_loadu_ps(colSlope + x));
+          const __m128 gy = _mm_add_ps(vdA, _mm_mul_ps(vdB, c));
+          const __m128 slope2 = _mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy));
+          const __m128 inside = _mm_cmplt_ps(_mm_mul_ps(off, off), _mm_mul_ps(vReach2, slope2));
+          if (_mm_movemask_ps(inside) == 0) continue;
+          const __m128 distance = _mm_div_ps(_mm_and_ps(off, vAbs), _mm_sqrt_ps(slope2));
+          const __m128 cover = _mm_min_ps(vOne, _mm_sub_ps(vOuter, distance));
+          alignas(16) std::int32_t w[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(w),
+                          _mm_cvttps_epi32(_mm_and_ps(inside, _mm_add_ps(_mm_mul_ps(cover, v256), vHalf))));
+          for (int i = 0; i < 4; ++i) {
+            if (w[i] > 0) paint(x + i, static_cast<std::uint32_t>(w[i]));
+          }
+        }
+#endif
+        for (; x < x1; ++x) {
+          const float c = colC[x];
+          const float off = a + b * c - edge;
+          const float gx = b * colSlope[x];
+          const float gy = dA + dB * c;
+          const float slope2 = gx * gx + gy * gy;
+          // Most pixels looked at lie beyond the line's edge: no root for them.
+          if (!(off * off < edgeReach2 * slope2)) continue;
+          const float distance = std::fabs(off) / std::sqrt(slope2);  // pixels
+          paint(x, static_cast<std::uint32_t>(std::min(1.0f, half + 0.5f - distance) * 256.0f + 0.5f));
+        }
+      };
+    };
+    for (std::size_t e = 0; e < kEdges; ++e) {
+      const float edge = edges[e];
+      if (a - b > edge + reach || a + b < edge - reach) continue;  // the row stays clear of this line
+      for (const bool eastwards : {true, false}) {
+        const int n = eastwards ? eastLength : westLength;
+        const auto along = [&](int k) {
+          const int x = eastwards ? xs + k : xs - 1 - k;
+          return a + b * colC[x >= width ? x - width : (x < 0 ? x + width : x)];
+        };
+        // sin h falls along the way: the pixels near the line lie between
+        // where it falls below edge + reach and below edge - reach.
+        std::array<int, 2>& k = near[e][eastwards ? 0 : 1];
+        k[0] = firstBelowNear(0, n, k[0], edge + reach, along);
+        k[1] = firstBelowNear(k[0], n, k[1], edge - reach, along);
+        if (eastwards) {
+          forColumns(xs + k[0], xs + k[1], width, drawNear(edge));
+        } else {
+          forColumns(xs - k[1], xs - k[0], width, drawNear(edge));
+        }
+      }
+    }
   }
 }
 

@@ -15,28 +15,34 @@ namespace orbelia {
 // How the map shows the night side.
 enum class NightStyle {
   None,    // the map untouched: the terminator's dots alone mark the night
-  Shade,   // darkened in steps by the Sun's altitude: three twilight bands and night
+  Shade,   // darkened by the Sun's altitude, smoothly through the twilights to night
   Lights,  // the shade, with the city lights shining in the dark
 };
 
-// The bands of the Sun's altitude h at a place, from day to night.
-enum class NightBand {
-  Day,           // h >= 0
-  Civil,         // -6 <= h < 0
-  Nautical,      // -12 <= h < -6
-  Astronomical,  // -18 <= h < -12
-  Night,         // h < -18
-};
-inline constexpr int kNightBandCount = 5;
+// The Sun's altitude at the ends of civil, nautical and astronomical
+// twilight, degrees.
+inline constexpr std::array<double, 3> kTwilightEdgesDeg = {-6.0, -12.0, -18.0};
 
-// The band's darkening applied to one pixel, as the pass applies it well
-// inside the band (Day leaves the pixel as it is).
-QRgb ShadePixel(QRgb base, NightBand band);
+// How far the night has come where the Sun stands at altitudeDeg: 0 by day
+// (altitude >= 0), rising smoothly and ever more slowly through the three
+// twilights to 1 at -18 degrees and below. In [0, 1].
+double NightDepth(double altitudeDeg);
 
-// Raises each channel of pixels[i] to at least that of ShadePixel(base[i],
-// band), for count pixels: a place where the night is to be no darker than
-// the band, whatever the layer drew there.
-void LightenToBand(QRgb* pixels, const QRgb* base, int count, NightBand band);
+// A pixel of the day map as the layer shades it where the Sun stands at
+// altitudeDeg, without the lights (the layer's table steps aside): the day's
+// colour drawn, channel by channel, towards its full-night colour by
+// NightDepth. The full night keeps a third of a dark surface's level
+// (sRGB), less of a bright one's (a quarter of mid-grey's, 13 to 17 % of
+// white's), a little bluer.
+QRgb ShadePixel(QRgb day, double altitudeDeg);
+
+// ShadePixel of count pixels of base, into out.
+void ShadeRun(QRgb* out, const QRgb* base, int count, double altitudeDeg);
+
+// Raises each channel of pixels[i] to at least that of floor[i], for count
+// pixels: with a floor from ShadeRun, a place where the night is to be no
+// darker than at that altitude, whatever the layer drew there.
+void RaiseTo(QRgb* pixels, const QRgb* floor, int count);
 
 class NightShare;
 
@@ -47,9 +53,8 @@ class NightShare;
 //
 // The picture may have any size: column x is centred on longitude
 // -180 + 360 x / width and row y on latitude 90 - 180 y / height, the grid
-// of the day map and of GeoToPixel. Each band's edge blends into the next,
-// darker band over one pixel's worth of altitude (180 / height degrees),
-// on the darker side, so a pixel whose centre is by day is never touched.
+// of the day map and of GeoToPixel. A pixel whose centre is by day is never
+// touched.
 //
 // sin h = sin(lat) sin(dec) + cos(lat) cos(dec) cos(lon - sunLon) splits into
 // a term per row and a factor per column; both tables, and the table from
@@ -91,12 +96,18 @@ class NightLayer {
   void draw(QImage& picture, NightStyle style, double sunDecDeg, double sunLonDeg, const QImage* lights = nullptr,
             const QImage* base = nullptr, QRect mapBox = QRect());
 
-  // What one step of the altitude table holds: the three channel factors
-  // and the weight of the city lights, each out of 256.
+  // Thin lines where the Sun stands at each edge of kTwilightEdgesDeg, on
+  // the grid described above, over whatever picture holds: lineWidthPx
+  // wide (at least one pixel), their edges smoothed, in colour. The
+  // picture is RGB32 (other formats are converted); the Sun and mapBox as
+  // in draw.
+  void drawTwilightLines(QImage& picture, double sunDecDeg, double sunLonDeg, double lineWidthPx, QRgb colour,
+                         QRect mapBox = QRect());
+
+  // What one step of the altitude table holds: the night's depth and the
+  // weight of the city lights, each out of 256.
   struct Step {
-    std::uint16_t r = 256;
-    std::uint16_t g = 256;
-    std::uint16_t b = 256;
+    std::uint16_t depth = 0;
     std::uint16_t light = 0;
   };
   // A pixel of the city lights that shows: its column and its
@@ -110,6 +121,8 @@ class NightLayer {
 
  private:
   void prepare(int width, int height);
+  // The row terms and column factors of sin h for the Sun's position.
+  void placeSun(double sunDecDeg, double sunLonDeg);
 
   class Helper;
   std::unique_ptr<Helper> helper_;  // with setHelperThread(true)
@@ -122,22 +135,27 @@ class NightLayer {
   int height_ = 0;
   // Per size: sine and cosine of each row's latitude and each column's longitude.
   std::vector<double> sinLat_, cosLat_, sinLon_, cosLon_;
-  // Per frame: the row terms and column factors of sin h, in single precision.
+  // Per frame: the row terms and column factors of sin h, in single
+  // precision, and the column under the Sun.
   std::vector<float> rowA_, rowB_, colC_;
-  // Per height: sin h from lowSin_ (the end of the last blend) up to 0, in
-  // equal steps, to the darkening; below it, night.
+  // With the twilight lines: how fast the column factor changes, per column.
+  std::vector<float> colSlope_;
+  double sinDec_ = 0;
+  double cosDec_ = 1;
+  double sinSunLon_ = 0;
+  double cosSunLon_ = 1;
+  int sunColumn_ = 0;
+  // sin h from lowSin_ (the end of astronomical twilight) up to 0, in equal
+  // steps, to the depth; below it, night.
   std::vector<Step> steps_;
-  // The same factors as four 16-bit lanes in the order of a pixel's bytes
-  // (blue, green, red, and 256 for alpha), for the blends' vector path.
-  std::vector<std::uint64_t> stepLanes_;
+  // The same depths as four 16-bit lanes in the order of a pixel's bytes
+  // (blue, green, red, and 0 for alpha), for the twilight's vector path.
+  std::vector<std::uint64_t> depthLanes_;
   float lowSin_ = 0;
   float stepScale_ = 0;  // steps per unit of sin h
-  // Per height: sin h at each band's upper edge and at the end of its blend
-  // into the next, falling.
-  static constexpr int kThresholds = 2 * (kNightBandCount - 1);
-  std::array<float, kThresholds> thresholds_{};
-  // The bands' fixed factors, day to night.
-  std::array<Step, kNightBandCount> bandSteps_{};
+  // Where a row's runs end, each way from the Sun: the day at sin h = 0,
+  // the twilight at lowSin_.
+  static constexpr int kThresholds = 2;
 
   std::shared_ptr<NightShare> share_;
 };
@@ -162,11 +180,14 @@ class NightShare {
     std::vector<int> bucketStart;
     std::vector<NightLayer::LitPixel> pixels;
   };
-  // The base in full night, with the lights when they are drawn.
+  // The base in full night, and with the lights each lit pixel's colour
+  // there (in the order of LitIndex::pixels). The twilight is drawn towards
+  // the night without the lights, which come by their own weight.
   struct FullNight {
     qint64 baseKey = 0;
     qint64 lightsKey = 0;  // 0 without lights
     std::vector<QRgb> pixels;
+    std::vector<QRgb> lit;
   };
 
   std::shared_ptr<const LitIndex> lights(const QImage& lights);

@@ -273,7 +273,7 @@ void TMainForm::DisplayUserCoordBtClick() {
     }
     if (Tag(DisplayUserCoordBt) == 0) DisplayUserCoordBt->setChecked(false);
   }
-  SkyBt->setEnabled(Tag(DisplayUserCoordBt) == 1);
+  enableSkyItem(Tag(DisplayUserCoordBt) == 1);
   RefreshDisplay();
 }
 
@@ -281,7 +281,7 @@ void TMainForm::ShowUserPosition(TCoord position) {
   state_.UserPos = position;
   SetTag(DisplayUserCoordBt, 1);
   DisplayUserCoordBt->setChecked(true);
-  SkyBt->setEnabled(true);
+  enableSkyItem(true);
   RefreshDisplay();
 }
 
@@ -301,6 +301,7 @@ void TMainForm::RefreshDisplay() {
   scene_.userPosition = Tag(DisplayUserCoordBt) == 1;
   scene_.userPos = state_.UserPos;
   scene_.night = NightStyleOf(nightChecks());
+  scene_.twilightLines = TwilightLinesBt->isChecked();
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
   if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
@@ -364,6 +365,15 @@ void TMainForm::CityLightsBtClick() {
   RefreshDisplay();
 }
 
+void TMainForm::TwilightLinesBtClick() { RefreshDisplay(); }
+
+void TMainForm::enableSkyItem(bool enabled) {
+  SkyBt->setEnabled(enabled);
+  SkyBt->setToolTip(enabled ? QStringLiteral("The day's sunrise, sunset and twilights, and the Moon, at your position")
+                            : QStringLiteral("Needs your position: mark it with the cross button on the toolbar\n"
+                                             "(\"Display user coordinates\")"));
+}
+
 // ---- wiring ----
 
 void TMainForm::connectHandlers() {
@@ -418,6 +428,7 @@ void TMainForm::connectHandlers() {
   connect(SkyBt, &QAction::triggered, this, [this] { handle([this] { SkyBtClick(); }); });
   connect(NightShadingBt, &QAction::triggered, this, [this] { handle([this] { NightShadingBtClick(); }); });
   connect(CityLightsBt, &QAction::triggered, this, [this] { handle([this] { CityLightsBtClick(); }); });
+  connect(TwilightLinesBt, &QAction::triggered, this, [this] { handle([this] { TwilightLinesBtClick(); }); });
   connectPanelHandlers();
 }
 

@@ -88,6 +88,7 @@ class TMainForm final : public QWidget {
   void ShowUserPosition(TCoord position);
   void NightShadingBtClick();
   void CityLightsBtClick();
+  void TwilightLinesBtClick();
   void FormCreate();
   void FormShow();
   void FormDestroy();
@@ -149,6 +150,7 @@ class TMainForm final : public QWidget {
   SkyWindow* SkyForm = nullptr;      // created on first use
   QAction* NightShadingBt = nullptr;  // checkable
   QAction* CityLightsBt = nullptr;    // checkable
+  QAction* TwilightLinesBt = nullptr;  // checkable, with or without the night
   TXPMenu XPMenu1;
 
   // The products panel over the map.
@@ -198,6 +200,8 @@ class TMainForm final : public QWidget {
   SkyWindow::View skyView() const;
   NightChecks nightChecks() const;
   void setNightChecks(NightChecks checks);
+  // The sky item, and its tooltip saying what it opens or why it is greyed.
+  void enableSkyItem(bool enabled);
 
   SideEffects& effects_;
   const NumberFormat nf_;

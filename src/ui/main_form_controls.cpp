@@ -302,11 +302,18 @@ void TMainForm::createControls() {
   NightShadingBt->setObjectName(QStringLiteral("NightShadingBt"));
   CityLightsBt = MapPopup->addAction(QStringLiteral("City Lights"));
   CityLightsBt->setObjectName(QStringLiteral("CityLightsBt"));
-  for (QAction* check : {NightShadingBt, CityLightsBt}) check->setCheckable(true);
+  TwilightLinesBt = MapPopup->addAction(QStringLiteral("Twilight Lines"));
+  TwilightLinesBt->setObjectName(QStringLiteral("TwilightLinesBt"));
+  TwilightLinesBt->setToolTip(
+      QStringLiteral("Lines where the Sun stands 6\u00B0, 12\u00B0 and 18\u00B0 below the horizon:\n"
+                     "the ends of civil, nautical and astronomical twilight"));
+  for (QAction* check : {NightShadingBt, CityLightsBt, TwilightLinesBt}) check->setCheckable(true);
   MapPopup->addSeparator();
   SkyBt = MapPopup->addAction(QStringLiteral("Sun and Moon at Your Position..."));
   SkyBt->setObjectName(QStringLiteral("SkyBt"));
-  SkyBt->setEnabled(false);
+  // A greyed item says why, in the tooltip the menu shows.
+  MapPopup->setToolTipsVisible(true);
+  enableSkyItem(false);
 
   createProductsPanel();  // over the map
 

@@ -33,13 +33,16 @@ void PaintBackground(QPainter* p, const QRect& r) {
   p->fillRect(QRect(r.left() + kIconColumn, r.top(), r.width() - kIconColumn, r.height()), gradient);
 }
 
-void PaintCheck(QPainter* p, const QRect& column, const QColor& highlight, bool enabled) {
+// The check box of a toggle: a tinted box with the mark when checked, an
+// empty white one when not, so that the item reads as a toggle either way.
+void PaintCheck(QPainter* p, const QRect& column, const QColor& highlight, bool enabled, bool checked) {
   const QRect box(column.center().x() - 8, column.center().y() - 8, 16, 16);
   QColor fill = highlight;
   fill.setAlpha(40);
   p->setPen(enabled ? highlight : kDisabled);
-  p->setBrush(fill);
+  p->setBrush(checked ? QBrush(fill) : QBrush(Qt::white));
   p->drawRect(box.adjusted(0, 0, -1, -1));
+  if (!checked) return;
   QPainterPath mark;
   mark.moveTo(box.left() + 4, box.top() + 8);
   mark.lineTo(box.left() + 7, box.top() + 11);
@@ -104,8 +107,11 @@ void TXPMenu::drawControl(ControlElement element, const QStyleOption* option, QP
     painter->drawRect(r.adjusted(1, 0, -2, -1));
   }
   const QRect column(r.left(), r.top(), kIconColumn, r.height());
-  if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
-    PaintCheck(painter, column, item->palette.color(QPalette::Highlight), enabled);
+  // A choice among several (the months) shows its mark alone; a toggle
+  // shows its box checked or not.
+  const bool toggle = item->checkType == QStyleOptionMenuItem::NonExclusive;
+  if (item->checkType != QStyleOptionMenuItem::NotCheckable && (item->checked || toggle)) {
+    PaintCheck(painter, column, item->palette.color(QPalette::Highlight), enabled, item->checked);
   } else if (!item->icon.isNull()) {
     const QPixmap pixmap = item->icon.pixmap(QSize(16, 16), painter->device()->devicePixelRatio(),
                                              enabled ? QIcon::Normal : QIcon::Disabled);

@@ -9,7 +9,8 @@ namespace orbelia {
 // The flat menu look of the window's popup menus: a 24-pixel icon column
 // in RGB(214, 214, 214), light gradient item backgrounds, the selected item
 // in RGB(232, 243, 255) inside a border of RGB(183, 219, 255), check marks
-// in the highlight colour and disabled items in silver.
+// in the highlight colour (a toggle's empty box when unchecked) and
+// disabled items in silver.
 class TXPMenu final : public QProxyStyle {
  public:
   TXPMenu();

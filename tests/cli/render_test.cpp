@@ -271,21 +271,26 @@ TEST_F(RenderCommand, PngReproducesTheComposedPictureExactly) {
   EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == maps.RendBmp.convertToFormat(QImage::Format_RGB32));
 }
 
-// The night's style reaches single frames and every frame of a series.
+// The night's style and the twilight lines reach single frames and every
+// frame of a series.
 TEST_F(RenderCommand, NightStylesDrawAsTheWindowDoes) {
   struct Case {
     const char* name;
     const char* args;
     const char* file;
     NightStyle style;
+    bool twilightLines;
   };
   const Case cases[] = {
-      {"shade", "--at 2024-12-21T18:00:00Z --night shade", "shade.png", NightStyle::Shade},
-      {"lights", "--at 2024-12-21T18:00:00Z --night lights", "lights.png", NightStyle::Lights},
+      {"shade", "--at 2024-12-21T18:00:00Z --night shade", "shade.png", NightStyle::Shade, false},
+      {"lights", "--at 2024-12-21T18:00:00Z --night lights", "lights.png", NightStyle::Lights, false},
       {"series, its first frame",
        "--from 2024-12-21T18:00:00Z --to 2024-12-21T19:00:00Z --step 1h --night lights", "f%d.png",
-       NightStyle::Lights},
-      {"none", "--at 2024-12-21T18:00:00Z --night none", "none.png", NightStyle::None},
+       NightStyle::Lights, false},
+      {"none", "--at 2024-12-21T18:00:00Z --night none", "none.png", NightStyle::None, false},
+      {"lines over the shade", "--at 2024-12-21T18:00:00Z --night shade --twilight-lines", "lines.png",
+       NightStyle::Shade, true},
+      {"lines alone", "--at 2024-12-21T18:00:00Z --twilight-lines", "day-lines.png", NightStyle::None, true},
   };
   ObservationState state;
   state.curTime = EncodeDateTime({2024, 12, 21, 18, 0, 0, 0}, PointFormat());
@@ -303,6 +308,7 @@ TEST_F(RenderCommand, NightStylesDrawAsTheWindowDoes) {
     MapBitmaps maps = BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()));
     MapScene scene;
     scene.night = c.style;
+    scene.twilightLines = c.twilightLines;
     DrawObservation(maps, scene, obs, PointFormat());
     EXPECT_TRUE(written == maps.RendBmp);
   }

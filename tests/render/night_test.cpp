@@ -50,19 +50,6 @@ double AltitudeDeg(double latDeg, double lonDeg, const SubSolar& sun) {
   return 90.0 - 2.0 * std::asin(std::min(1.0, std::sqrt(a))) / kRad;
 }
 
-NightBand BandOf(double hDeg) {
-  if (hDeg >= 0) return NightBand::Day;
-  if (hDeg >= -6) return NightBand::Civil;
-  if (hDeg >= -12) return NightBand::Nautical;
-  if (hDeg >= -18) return NightBand::Astronomical;
-  return NightBand::Night;
-}
-
-const char* NameOf(NightBand band) {
-  static const char* const names[] = {"day", "civil", "nautical", "astronomical", "night"};
-  return names[static_cast<int>(band)];
-}
-
 // The pixel centre of column x and row y on a W x H world picture.
 double LonOf(int x, int width) { return -180.0 + 360.0 * x / width; }
 double LatOf(int y, int height) { return 90.0 - 180.0 * y / height; }
@@ -79,26 +66,98 @@ std::pair<double, double> Destination(double latDeg, double lonDeg, double dista
   return {lat / kRad, std::remainder(lon / kRad, 360.0)};
 }
 
-// A fine grid, 0.1 degree a pixel, so that a point 0.3 degrees of altitude
-// from an edge stays clear of it and of the one-pixel blend.
+// A fine grid, 0.1 degree a pixel.
 constexpr int kFineW = 3600;
 constexpr int kFineH = 1800;
 
-TEST(NightBands, EachStepIsDarkerThanTheLast) {
-  int previous = 256 * 3;
-  for (int b = 0; b < kNightBandCount; ++b) {
-    SCOPED_TRACE(NameOf(static_cast<NightBand>(b)));
-    const QRgb p = ShadePixel(kWhite, static_cast<NightBand>(b));
-    const int sum = qRed(p) + qGreen(p) + qBlue(p);
-    EXPECT_LT(sum, previous);
-    previous = sum;
-  }
-  EXPECT_EQ(kGrey, ShadePixel(kGrey, NightBand::Day));
+// Each channel of a within tolerance of b's.
+::testing::AssertionResult Near(QRgb expected, QRgb actual, int tolerance) {
+  const int d = std::max({std::abs(qRed(expected) - qRed(actual)), std::abs(qGreen(expected) - qGreen(actual)),
+                          std::abs(qBlue(expected) - qBlue(actual))});
+  if (d <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "expected (" << qRed(expected) << ", " << qGreen(expected) << ", "
+                                       << qBlue(expected) << "), got (" << qRed(actual) << ", " << qGreen(actual)
+                                       << ", " << qBlue(actual) << ")";
 }
 
-// Places and instants whose band follows from their great-circle distance
-// to the sub-solar point; the pixel under each must carry that band's shade.
-TEST(NightLayer, PlacesTakeTheBandOfTheirAltitude) {
+// The depth of the night: none by day, all of it from the end of
+// astronomical twilight on, and between them rising without a jump, each
+// twilight darker than the one before, and flat where it meets the night.
+TEST(NightDepth, RisesSmoothlyFromSunsetToNight) {
+  struct Case {
+    const char* name;
+    double altitudeDeg;
+    double depth;
+  };
+  const Case ends[] = {
+      {"noon", 90, 0}, {"just by day", 0.001, 0}, {"sunset", 0, 0}, {"end of astronomical twilight", -18, 1},
+      {"deep night", -40, 1}, {"antipode of the Sun", -90, 1},
+  };
+  for (const Case& c : ends) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(c.depth, NightDepth(c.altitudeDeg));
+  }
+  double previous = 0;
+  double steepest = 0;
+  for (int i = 1; i <= 1800; ++i) {
+    const double depth = NightDepth(-0.01 * i);
+    ASSERT_GT(depth, previous) << "at " << -0.01 * i;
+    steepest = std::max(steepest, depth - previous);
+    previous = depth;
+  }
+  EXPECT_LT(steepest, 0.002);  // a hundredth of a degree never moves it far
+  EXPECT_LT(NightDepth(-17.9), 1.0);
+  EXPECT_GT(NightDepth(-17.9), 0.999);
+  // A white pixel in the middle of each twilight, darker each time.
+  int previousSum = 3 * 255;
+  for (const double h : {-3.0, -9.0, -15.0, -25.0}) {
+    SCOPED_TRACE(h);
+    const QRgb p = ShadePixel(kWhite, h);
+    const int sum = qRed(p) + qGreen(p) + qBlue(p);
+    EXPECT_LT(sum, previousSum);
+    previousSum = sum;
+  }
+  EXPECT_EQ(kGrey, ShadePixel(kGrey, 0.0));
+}
+
+// At night the land keeps between about an eighth and a third of its
+// brightness (sRGB luma), bright surfaces the smaller share, so that they
+// no longer glow; and what is brighter by day stays brighter at night.
+TEST(NightDepth, BrightSurfacesDarkenTheMost) {
+  struct Case {
+    const char* name;
+    QRgb day;
+    double lowest;  // share of the day's luma
+    double highest;
+  };
+  const Case cases[] = {
+      {"ice", qRgb(232, 237, 241), 0.13, 0.19},
+      {"desert", qRgb(201, 167, 121), 0.15, 0.24},
+      {"mid-grey", qRgb(128, 128, 128), 0.20, 0.30},
+      {"forest", qRgb(40, 60, 20), 0.26, 0.40},
+  };
+  const auto luma = [](QRgb p) { return 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p); };
+  double previousShare = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double share = luma(ShadePixel(c.day, -30)) / luma(c.day);
+    EXPECT_GE(share, c.lowest);
+    EXPECT_LE(share, c.highest);
+    EXPECT_GT(share, previousShare);  // the table runs from bright to dark
+    previousShare = share;
+  }
+  int previous = -1;
+  for (int v = 0; v < 256; ++v) {
+    const int n = qGreen(ShadePixel(qRgb(v, v, v), -30));
+    ASSERT_GE(n, previous) << "level " << v;
+    previous = n;
+  }
+}
+
+// Places and instants whose altitude follows from their great-circle
+// distance to the sub-solar point; the pixel under each must carry the
+// shade of that altitude.
+TEST(NightLayer, PlacesTakeTheShadeOfTheirAltitude) {
   struct Instant {
     const char* name;
     int y, mo, d, h, mi;
@@ -142,6 +201,7 @@ TEST(NightLayer, PlacesTakeTheBandOfTheirAltitude) {
       {"nautical in the Arctic in December", &december, true, -8.0, north},
   };
 
+  const QRgb day = qRgb(200, 170, 120);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.when->name) + ": " + c.name);
     const SubSolar sun = SunAt(c.when->y, c.when->mo, c.when->d, c.when->h, c.when->mi);
@@ -152,58 +212,61 @@ TEST(NightLayer, PlacesTakeTheBandOfTheirAltitude) {
     const int x = (p.x % kFineW + kFineW) % kFineW;
     const int y = std::min(p.y, kFineH - 1);
     const double h = AltitudeDeg(LatOf(y, kFineH), LonOf(x, kFineW), sun);
-    // The pixel's own centre must sit clear of every band's blend.
-    for (const double edge : {0.0, -6.0, -12.0, -18.0}) {
-      ASSERT_FALSE(h < edge && h > edge - 0.11) << "the place lies in a blend: h = " << h;
-    }
 
-    QImage picture = Uniform(kFineW, kFineH, kWhite);
+    QImage picture = Uniform(kFineW, kFineH, day);
     NightLayer layer;
     layer.draw(picture, NightStyle::Shade, sun.decDeg, sun.lonDeg);
-    EXPECT_EQ(ShadePixel(kWhite, BandOf(h)), picture.pixel(x, y))
-        << "h = " << h << ", expected " << NameOf(BandOf(h)) << " at (" << x << ", " << y << ")";
+    if (h >= 0) {
+      EXPECT_EQ(day, picture.pixel(x, y)) << "h = " << h;
+    } else {
+      EXPECT_TRUE(Near(ShadePixel(day, h), picture.pixel(x, y), 1)) << "h = " << h << " at (" << x << ", " << y << ")";
+    }
   }
 }
 
-// Across each band's edge the shade blends into the next band's over one
-// pixel's worth of altitude (180 / height degrees) below the edge: pixels
-// whose centre lies there get a value between the two bands', all others
-// their band's own.
-TEST(NightLayer, BandEdgesBlendOverOnePixelOfAltitude) {
-  const SubSolar sun{10.0, 30.0};
-  constexpr int kW = 1000;
-  constexpr int kH = 500;
-  const double blendDeg = 180.0 / kH;
-  QImage picture = Uniform(kW, kH, kWhite);
-  NightLayer layer;
-  layer.draw(picture, NightStyle::Shade, sun.decDeg, sun.lonDeg);
-  const auto green = [](NightBand band) { return qGreen(ShadePixel(kWhite, band)); };
-  int blended = 0;
-  for (const int y : {60, 200, 250, 420}) {
-    for (int x = 0; x < kW; ++x) {
-      SCOPED_TRACE("(" + std::to_string(x) + ", " + std::to_string(y) + ")");
-      const double h = AltitudeDeg(LatOf(y, kH), LonOf(x, kW), sun);
-      const int g = qGreen(picture.pixel(x, y));
-      const NightBand band = BandOf(h);
-      const double edges[] = {0.0, -6.0, -12.0, -18.0};
-      bool inBlend = false;
-      bool nearBlendEnd = false;
-      for (int k = 0; k < 4; ++k) {
-        const double depth = edges[k] - h;  // how far below the edge
-        if (depth > 0.02 && depth < blendDeg - 0.02) {
-          inBlend = true;
-          EXPECT_LT(g, green(static_cast<NightBand>(k)));
-          EXPECT_GT(g, green(static_cast<NightBand>(k + 1)));
-        }
-        nearBlendEnd |= std::fabs(depth) <= 0.02 || std::fabs(depth - blendDeg) <= 0.02;
-      }
-      if (inBlend) ++blended;
-      if (!inBlend && !nearBlendEnd) {
-        EXPECT_EQ(green(band), g) << "h = " << h;
+// The twilight is one smooth ramp: on a uniform picture, neighbouring
+// pixels differ by no more than the ramp's steepest slope over a pixel's
+// worth of altitude allows, along rows and down columns, at the window's
+// size and at 4K; and from the Sun outwards the shade only ever deepens.
+// Three flat bands with one-pixel blends broke both.
+TEST(NightLayer, TwilightHasNoVisibleStep) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    SubSolar sun;
+    int largestStep;  // sRGB levels between neighbours
+  };
+  const Case cases[] = {
+      {"1000 x 500 at an equinox", 1000, 500, {0.0, -73.2}, 8},
+      {"1000 x 500 at a solstice", 1000, 500, {23.44, -132.3}, 8},
+      {"3840 x 2160 at an equinox", 3840, 2160, {0.0, -73.2}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage picture = Uniform(c.width, c.height, qRgb(230, 200, 150));
+    NightLayer layer;
+    layer.draw(picture, NightStyle::Shade, c.sun.decDeg, c.sun.lonDeg);
+    int largest = 0;
+    for (int y = 0; y < c.height; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      const auto* below = reinterpret_cast<const QRgb*>(picture.constScanLine(std::min(y + 1, c.height - 1)));
+      for (int x = 0; x < c.width; ++x) {
+        const QRgb right = row[(x + 1) % c.width];
+        largest = std::max({largest, std::abs(qRed(row[x]) - qRed(right)), std::abs(qRed(row[x]) - qRed(below[x]))});
       }
     }
+    EXPECT_LE(largest, c.largestStep);
+    // Along the equator's row, eastwards from the Sun to its antipode.
+    const int y = c.height / 2;
+    const int xs = GeoToPixel(c.sun.lonDeg, 0, c.width, c.height).x;
+    int previous = 256;
+    for (int k = 0; k <= c.width / 2; ++k) {
+      const int red = qRed(picture.pixel((xs + k) % c.width, y));
+      ASSERT_LE(red, previous) << "column " << (xs + k) % c.width;
+      previous = red;
+    }
   }
-  EXPECT_GT(blended, 8);
 }
 
 // A city-lights picture that is white everywhere: whatever the layer adds
@@ -272,16 +335,20 @@ TEST(NightLayer, NoneOrMissingLightsLeaveWhatTheyShould) {
 }
 
 // Seven pixels, so that the four-wide path and the tail both run; each
-// channel on its own is raised to the band's floor, never lowered.
-TEST(NightLayer, LightenToBandRaisesEachChannelToTheFloor) {
+// channel on its own is raised to the floor, never lowered; the floor is
+// the shade at that altitude, pixel by pixel.
+TEST(NightLayer, RaiseToLiftsEachChannelToTheFloor) {
   const std::array<QRgb, 7> base = {kWhite, kGrey, qRgb(200, 10, 90), qRgb(0, 0, 0),
                                     kWhite, qRgb(30, 240, 60), qRgb(255, 0, 128)};
   std::array<QRgb, 7> pixels = {qRgb(0, 0, 0), qRgb(255, 0, 128), kGrey, qRgb(9, 9, 9),
                                 qRgb(250, 20, 250), qRgb(0, 0, 0), qRgb(1, 2, 3)};
   const std::array<QRgb, 7> before = pixels;
-  LightenToBand(pixels.data(), base.data(), 7, NightBand::Civil);
+  std::array<QRgb, 7> floors{};
+  ShadeRun(floors.data(), base.data(), 7, -3.0);
+  RaiseTo(pixels.data(), floors.data(), 7);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const QRgb floor = ShadePixel(base[i], NightBand::Civil);
+    const QRgb floor = ShadePixel(base[i], -3.0);
+    EXPECT_EQ(floor, floors[i]) << "pixel " << i;
     EXPECT_EQ(qRgb(std::max(qRed(before[i]), qRed(floor)), std::max(qGreen(before[i]), qGreen(floor)),
                    std::max(qBlue(before[i]), qBlue(floor))),
               pixels[i])
@@ -385,6 +452,149 @@ TEST(NightOnTheMap, LinesDotsAndMarkersStayOnTop) {
   }
   const PixelPoint moon = GeoToPixel(120, -10, 1000, 500);
   EXPECT_EQ(qRgb(255, 255, 255), maps.RendBmp.pixel(moon.x, moon.y));
+}
+
+// A map without a base (RendBmp drawn straight onto, as a single picture
+// may be) used to crash with the night on, where the rows under the texts
+// are lightened from the base. The night then shades RendBmp's own picture.
+TEST(NightOnTheMap, NullBaseWithTheNightOnDrawsOverThePicture) {
+  const SubSolar sun{0.0, 0.0};
+  for (const bool degreeLines : {false, true}) {
+    SCOPED_TRACE(degreeLines ? "with degree lines" : "without");
+    MapBitmaps maps;
+    maps.RendBmp = Uniform(1000, 500, kGrey);
+    MapScene scene = QuietScene();
+    scene.degreeLines = degreeLines;
+    scene.night = NightStyle::Shade;
+    Draw(maps, scene, sun);
+    ASSERT_EQ(QSize(1000, 500), maps.RendBmp.size());
+    EXPECT_EQ(kGrey, maps.RendBmp.pixel(480, 260));                 // near the Sun
+    EXPECT_EQ(ShadePixel(kGrey, -90), maps.RendBmp.pixel(0, 260));  // near its antipode
+    EXPECT_EQ(ShadePixel(kGrey, -90), maps.RendBmp.pixel(850, 300));
+  }
+}
+
+// Over the night, the meridians' labels along the bottom and the credit
+// lines at the top left keep a light ground, as the text row at the top
+// does, and only with the night on and the labels there: the ground under
+// them is no darker than the shade at -3 degrees. Before, they sat on the
+// night's dark ice.
+TEST(NightOnTheMap, LabelsAndCreditLinesKeepALightGround) {
+  const SubSolar december{-23.44, 0.0};  // the Antarctic by day, the Arctic in polar night
+  const SubSolar june{23.44, 0.0};       // the Antarctic in polar night
+  MapBitmaps maps = BuildMapBitmaps(QStringLiteral("Orbelia - Sun & Moon Map"), QStringLiteral("www.example.org"));
+  const QImage& base = maps.BaseBmp;
+  // The share of the pixels in the box that are at least as light as the
+  // floor, channel by channel.
+  const auto lightShare = [&](const QRect& box) {
+    int lit = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      for (int x = box.left(); x <= box.right(); ++x) {
+        const QRgb floor = ShadePixel(base.pixel(x, y), -3.0);
+        const QRgb p = maps.RendBmp.pixel(x, y);
+        lit += qRed(p) >= qRed(floor) && qGreen(p) >= qGreen(floor) && qBlue(p) >= qBlue(floor);
+      }
+    }
+    return static_cast<double>(lit) / (box.width() * box.height());
+  };
+  MapScene scene;
+  scene.night = NightStyle::Shade;
+  Draw(maps, scene, june);
+  // The label row's last rows, right of the phase panel: under the
+  // labels' text but not the grid.
+  EXPECT_GT(lightShare(QRect(160, 496, 840, 3)), 0.9);
+  // In the night proper, above the row, the ice stays dark.
+  EXPECT_EQ(ShadePixel(base.pixel(730, 470), -90), maps.RendBmp.pixel(730, 470));
+
+  // The second credit line, below the text row, in the Arctic's night.
+  Draw(maps, scene, december);
+  ASSERT_FALSE(maps.creditBox.isEmpty());
+  EXPECT_GT(lightShare(QRect(0, 18, maps.creditBox.right() + 1, maps.creditBox.bottom() - 17)), 0.7);
+  // Beside it the night is the night.
+  EXPECT_EQ(ShadePixel(base.pixel(maps.creditBox.right() + 20, 24), -90),
+            maps.RendBmp.pixel(maps.creditBox.right() + 20, 24));
+
+  // Without degree lines there are no labels to lighten for.
+  scene.degreeLines = false;
+  Draw(maps, scene, june);
+  EXPECT_EQ(ShadePixel(base.pixel(730, 497), -90), maps.RendBmp.pixel(730, 497));
+  // By day the row is the day map's.
+  scene.degreeLines = true;
+  Draw(maps, scene, december);
+  EXPECT_EQ(base.pixel(730, 497), maps.RendBmp.pixel(730, 497));
+}
+
+// The twilight lines follow the small circles 96, 102 and 108 degrees from
+// the sub-solar point, unbroken and round the seam, and touch nothing
+// else; with them off every pixel stays as it was.
+TEST(TwilightLines, LieOnTheirAltitudesAndNowhereElse) {
+  struct Case {
+    const char* name;
+    SubSolar sun;
+    int width;
+    int height;
+    double lineWidthPx;
+  };
+  const Case cases[] = {
+      {"June, the window's map", {23.44, -132.3}, 1000, 500, 1.0},
+      {"equinox, Sun near the seam", {0.0, 179.0}, 1000, 500, 1.0},
+      {"December, 4K", {-23.44, 40.0}, 3840, 2160, 2.9},
+  };
+  constexpr QRgb kColour = qRgb(150, 170, 230);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage picture = Uniform(c.width, c.height, qRgb(0, 0, 0));
+    NightLayer layer;
+    layer.drawTwilightLines(picture, c.sun.decDeg, c.sun.lonDeg, c.lineWidthPx, kColour);
+    // Every touched pixel lies within the line's half width and a pixel of
+    // an edge, in degrees of altitude (a pixel spans at most its diagonal).
+    const double pixelDeg = std::hypot(360.0 / c.width, 180.0 / c.height);
+    const double reachDeg = (c.lineWidthPx / 2 + 1) * pixelDeg;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        if (picture.pixel(x, y) == qRgb(0, 0, 0)) continue;
+        const double h = AltitudeDeg(LatOf(y, c.height), LonOf(x, c.width), c.sun);
+        const double off = std::min({std::fabs(h + 6), std::fabs(h + 12), std::fabs(h + 18)});
+        ASSERT_LE(off, reachDeg) << "(" << x << ", " << y << "), h = " << h;
+      }
+    }
+    // Under every point of each circle, a pixel at least half way to the
+    // line's colour.
+    for (const double depthDeg : {6.0, 12.0, 18.0}) {
+      for (int bearing = 0; bearing < 360; ++bearing) {
+        const auto [lat, lon] = Destination(c.sun.decDeg, c.sun.lonDeg, 90.0 + depthDeg, bearing);
+        const PixelPoint p = GeoToPixel(lon, lat, c.width, c.height);
+        const int px = (p.x % c.width + c.width) % c.width;
+        const int py = std::clamp(p.y, 0, c.height - 1);
+        int strongest = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int yy = std::clamp(py + dy, 0, c.height - 1);
+            strongest = std::max(strongest, qBlue(picture.pixel((px + dx + c.width) % c.width, yy)));
+          }
+        }
+        EXPECT_GE(strongest, qBlue(kColour) / 2) << depthDeg << " degrees down, bearing " << bearing;
+      }
+    }
+  }
+
+  // On the map: off leaves the picture as it was; on changes it.
+  const SubSolar sun{10.0, 30.0};
+  MapBitmaps maps = BuildMapBitmaps(QString(), QString());
+  MapScene scene;
+  for (const NightStyle style : {NightStyle::None, NightStyle::Shade}) {
+    SCOPED_TRACE(style == NightStyle::None ? "on the day map" : "over the shade");
+    scene.night = style;
+    scene.twilightLines = false;
+    Draw(maps, scene, sun);
+    const QImage off = maps.RendBmp.copy();
+    scene.twilightLines = true;
+    Draw(maps, scene, sun);
+    EXPECT_NE(off, maps.RendBmp);
+    scene.twilightLines = false;
+    Draw(maps, scene, sun);
+    EXPECT_EQ(off, maps.RendBmp);
+  }
 }
 
 // The built-in city lights lie on the map's grid: bright over the cities

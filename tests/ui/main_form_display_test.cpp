@@ -299,6 +299,62 @@ TEST_F(DisplayTest, DoubleClickCopiesAReadout) {
   EXPECT_EQ("before", fx.clipboard);
 }
 
+// "Twilight Lines" draws on its own, over the day map or over the night,
+// leaves the night's checks alone, starts off, and once off again leaves
+// the map as it was.
+TEST_F(DisplayTest, TwilightLinesGoOnAndOffOnTheirOwn) {
+  open(At(2024, 3, 20, 17));
+  EXPECT_FALSE(form->TwilightLinesBt->isChecked());
+  for (const bool night : {false, true}) {
+    SCOPED_TRACE(night ? "over the night" : "over the day map");
+    if (night) form->NightShadingBt->trigger();
+    const QImage without = form->maps().RendBmp.copy();
+    form->TwilightLinesBt->trigger();
+    EXPECT_TRUE(form->TwilightLinesBt->isChecked());
+    EXPECT_EQ(night, form->NightShadingBt->isChecked());
+    EXPECT_GT(differences(without, form->maps().RendBmp), 1000);
+    form->TwilightLinesBt->trigger();
+    EXPECT_EQ(0, differences(without, form->maps().RendBmp));
+  }
+}
+
+// The menu's toggles show a box whether checked or not (before, an
+// unchecked one showed nothing, and read as a plain command); the month
+// menu, one choice among twelve, shows its mark alone.
+TEST_F(DisplayTest, MenuTogglesShowTheirBoxCheckedOrNot) {
+  open(At(2024, 3, 20, 17));
+  form->CityLightsBt->trigger();  // the shading with it; the lines stay off
+  // The centre of an item's box in the 24-pixel column on its left.
+  const auto boxCentre = [](QMenu* menu, QAction* item) {
+    menu->popup(QPoint(0, 0));
+    const QImage shot = menu->grab().toImage();
+    menu->hide();
+    const QRect r = menu->actionGeometry(item);
+    return shot.pixel(r.left() + 11, r.center().y());
+  };
+  const QRgb column = qRgb(214, 214, 214);
+  const QRgb white = qRgb(255, 255, 255);
+  struct Case {
+    const char* name;
+    QAction* item;
+    bool checked;
+  };
+  const Case cases[] = {
+      {"Night Shading", form->NightShadingBt, true},
+      {"City Lights", form->CityLightsBt, true},
+      {"Twilight Lines", form->TwilightLinesBt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.checked, c.item->isChecked());
+    const QRgb centre = boxCentre(form->MapPopup, c.item);
+    EXPECT_NE(column, centre);
+    EXPECT_EQ(!c.checked, centre == white);
+  }
+  QAction* unchosenMonth = form->MonthItems[form->MonthItems[0]->isChecked() ? 1 : 0];
+  EXPECT_EQ(column, boxCentre(form->MonthPopup, unchosenMonth));
+}
+
 class SaveTest : public DisplayTest {
  protected:
   QTemporaryDir dir;

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 
 #include <functional>
 #include <vector>
@@ -35,6 +37,7 @@ class SkyWindowTest : public FormTest {
   std::string now(std::size_t row) const { return Text(form->SkyForm->NowValues.at(row)); }
 };
 
+// The item is greyed until a position is shown, and then says why.
 TEST_F(SkyWindowTest, TheItemIsEnabledWhileThePositionIsShown) {
   open(At(2024, 6, 21, 12));
   const QList<QAction*> items = form->MapPopup->actions();
@@ -61,7 +64,19 @@ TEST_F(SkyWindowTest, TheItemIsEnabledWhileThePositionIsShown) {
       QTest::mouseClick(form->DisplayUserCoordBt, Qt::LeftButton);
     }
     EXPECT_EQ(s.enabled, form->SkyBt->isEnabled());
+    // Greyed, it says why in the tooltip the menu shows.
+    EXPECT_EQ(!s.enabled, form->SkyBt->toolTip().contains(QStringLiteral("mark it with the cross button")));
   }
+  // Hovering over the greyed item shows the tooltip.
+  QMenu* menu = form->MapPopup;
+  menu->popup(QPoint(0, 0));
+  const QPoint at = menu->actionGeometry(form->SkyBt).center();
+  QHelpEvent hover(QEvent::ToolTip, at, menu->mapToGlobal(at));
+  QCoreApplication::sendEvent(menu, &hover);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(form->SkyBt->toolTip().toStdString(), QToolTip::text().toStdString());
+  QToolTip::hideText();
+  menu->hide();
 }
 
 TEST_F(SkyWindowTest, OneNonModalToolWindowInTheWindowsFont) {
