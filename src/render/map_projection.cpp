@@ -15,6 +15,12 @@ constexpr double kSqrt2 = std::numbers::sqrt2;
 // antipode the direction from the centre is lost to rounding: degrees of 180
 // do not give a sine of exactly 0.
 constexpr double kAntipodeRad = 1e-12;
+// Points on the globe's limb keep showing when rounding puts them a hair
+// behind it (the poles of a globe centred on the equator, say).
+constexpr double kLimbCos = -1e-12;
+// The same for pixels on the rim of the disc or the oval, relative to its
+// size on the plane.
+constexpr double kRimSlack = 1e-12;
 
 double clampUnit(double v) { return std::clamp(v, -1.0, 1.0); }
 
@@ -117,7 +123,7 @@ std::optional<PlanePoint> MapProjection::toPlane(double latDeg, double lonDeg) c
   const double x = cosLat * std::sin(dLon);
   const double y = cosCentreLat_ * sinLat - sinCentreLat_ * cosLat * cosDLon;
   if (kind_ == ProjectionKind::Globe) {
-    if (cosC < 0.0) return std::nullopt;
+    if (cosC < kLimbCos) return std::nullopt;
     return PlanePoint{x, y};
   }
   // Azimuthal equidistant (ch. 25, eq. 25-2 with 22-4, 22-5): the orthographic
@@ -148,7 +154,7 @@ std::optional<LatLon> MapProjection::fromPlane(PlanePoint p) const {
       const double a = 2.0 * kSqrt2;
       const double u = p.x / a;
       const double v = p.y / kSqrt2;
-      if (u * u + v * v > 1.0) return std::nullopt;
+      if (u * u + v * v > 1.0 + kRimSlack) return std::nullopt;
       const double theta = std::asin(clampUnit(v));
       latRad = std::asin(clampUnit((2.0 * theta + std::sin(2.0 * theta)) / kPi));
       const double cosTheta = std::cos(theta);
@@ -161,9 +167,9 @@ std::optional<LatLon> MapProjection::fromPlane(PlanePoint p) const {
       // globe and c = rho for the azimuthal view (ch. 25, eq. 25-15).
       const double rho = std::hypot(p.x, p.y);
       const double rimRho = kind_ == ProjectionKind::Globe ? 1.0 : kPi;
-      if (rho > rimRho) return std::nullopt;
+      if (rho > rimRho * (1.0 + kRimSlack)) return std::nullopt;
       if (rho == 0.0) return LatLon{centreLatDeg_, centreLonDeg_};
-      const double c = kind_ == ProjectionKind::Globe ? std::asin(rho) : rho;
+      const double c = kind_ == ProjectionKind::Globe ? std::asin(std::min(rho, 1.0)) : std::min(rho, kPi);
       const double sinC = std::sin(c);
       const double cosC = std::cos(c);
       latRad = std::asin(clampUnit(cosC * sinCentreLat_ + p.y * sinC * cosCentreLat_ / rho));

@@ -227,7 +227,9 @@ TEST(MapProjection, RoundTripsOnAGrid) {
           const double fromCentre = arcDeg(lat, lon, centre.latDeg, centre.lonDeg);
           const std::optional<PixelF> px = p.forward(lat, lon);
           if (kind == ProjectionKind::Globe) {
-            ASSERT_EQ(px.has_value(), fromCentre <= 90) << lat << "," << lon;
+            if (std::fabs(fromCentre - 90) > 1e-9) {
+              ASSERT_EQ(px.has_value(), fromCentre < 90) << lat << "," << lon;
+            }
           } else if (kind == ProjectionKind::Azimuthal && arcDeg(lat, lon, antipodeLat, antipodeLon) < 1e-9) {
             EXPECT_FALSE(px.has_value()) << lat << "," << lon;
           } else {
@@ -283,11 +285,15 @@ TEST(MapProjection, FarSideOfTheGlobeIsHidden) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(p.forward(c.latDeg, c.lonDeg).has_value(), c.shown);
   }
-  // The limb itself shows: 90 degrees east of the centre of an equatorial
-  // globe lies on the rim.
-  const std::optional<PixelF> limb = make(ProjectionKind::Globe, 0, 0, 300, 300).forward(20, 90);
-  ASSERT_TRUE(limb.has_value());
-  EXPECT_NEAR(std::hypot(limb->x - 150, limb->y - 150), 150, 1e-9);
+  // The limb itself shows, also where the cosine of 90 degrees comes out a
+  // hair below 0.
+  const MapProjection equatorial = make(ProjectionKind::Globe, 0, 0, 300, 300);
+  for (const LatLon limb : {LatLon{20, 90}, LatLon{-90, -180}, LatLon{90, 180}, LatLon{-70, -90}}) {
+    SCOPED_TRACE(testing::Message() << "limb at " << limb.latDeg << "," << limb.lonDeg);
+    const std::optional<PixelF> px = equatorial.forward(limb.latDeg, limb.lonDeg);
+    ASSERT_TRUE(px.has_value());
+    EXPECT_NEAR(std::hypot(px->x - 150, px->y - 150), 150, 1e-9);
+  }
 }
 
 // The antipode is the whole rim of the azimuthal view, so it has no one
@@ -353,7 +359,7 @@ TEST(MapProjection, PixelsOffTheEarth) {
       {"mollweide left end", ProjectionKind::Mollweide, 0.001, 100, true},
       {"mollweide above the oval", ProjectionKind::Mollweide, 150, 24.999, false},
       {"mollweide under the top", ProjectionKind::Mollweide, 150, 25.001, true},
-      {"mollweide beside the top", ProjectionKind::Mollweide, 200, 30, false},
+      {"mollweide beside the top", ProjectionKind::Mollweide, 250, 40, false},
       {"NaN", ProjectionKind::Globe, kNaN, 100, false},
       {"flat NaN", ProjectionKind::Flat, 10, kNaN, false},
   };
