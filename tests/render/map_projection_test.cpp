@@ -265,6 +265,27 @@ TEST(MapProjection, RoundTripsOnAGrid) {
   }
 }
 
+// Near the poles Mollweide's auxiliary angle converges slowly (a double
+// root); it must still land on the right parallel.
+TEST(MapProjection, MollweideNearThePoles) {
+  const MapProjection p = make(ProjectionKind::Mollweide, 0, 0, 4000, 2000);
+  for (double lat : {89.9, 89.99, 89.9999, 89.999999, -89.9999, -90.0}) {
+    SCOPED_TRACE(lat);
+    const std::optional<PixelF> px = p.forward(lat, 120);
+    ASSERT_TRUE(px.has_value());
+    const std::optional<LatLon> back = p.inverse(px->x, px->y);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(back->latDeg, lat, 1e-6);
+    // Equal area: the cap above the parallel has the area of the segment of
+    // the oval above the point's row.
+    const double v = std::fabs(1000 - px->y) / 1000;  // sin theta
+    const double theta = std::asin(v);
+    const double segment = (std::numbers::pi / 2 - theta - v * std::cos(theta)) / std::numbers::pi;
+    const double cap = (1 - std::sin(std::fabs(lat) * kDeg)) / 2;
+    EXPECT_NEAR(segment, cap, 1e-12);
+  }
+}
+
 TEST(MapProjection, FarSideOfTheGlobeIsHidden) {
   const MapProjection p = make(ProjectionKind::Globe, 40, -100, 300, 300);
   struct Case {
