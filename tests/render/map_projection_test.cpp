@@ -46,9 +46,10 @@ double arcDeg(double lat1, double lon1, double lat2, double lon2) {
 }
 
 // Snyder, Map Projections: A Working Manual (USGS Professional Paper 1395,
-// 1987), Appendix A, the examples for the sphere, forward and back. Values
-// marked "derived" were worked out from the book's equations with Python's
-// math module, apart from this code, to 7 decimals as the book prints them.
+// 1987), Appendix A, the examples for the sphere, forward and back, to the 7
+// decimals printed there. Every value, and those marked "derived" alone,
+// was also worked out from the book's equations with Python's math module,
+// apart from this code.
 TEST(MapProjection, TextbookExamplesOnTheUnitPlane) {
   struct Case {
     const char* name;
