@@ -235,9 +235,9 @@ void SkyEventTable(const DayEvents& day, const SkyZone& zone, const NumberFormat
     SkyRow row;
   };
   std::vector<Timed> timed;
-  rows.clear();
+  std::vector<SkyRow> missing;
   for (const EventKind& kind : kinds) {
-    if (kind.times->empty()) rows.push_back({kind.label, kind.missing});
+    if (kind.times->empty()) missing.push_back({kind.label, kind.missing});
     for (const std::int64_t t : *kind.times) {
       std::string value = LocalTimeText(t, day, zone, nf);
       if (kind.times == &sunTransits) value += TransitAltitudeText(day, nf);
@@ -247,9 +247,9 @@ void SkyEventTable(const DayEvents& day, const SkyZone& zone, const NumberFormat
   // The events in time order (kinds at the same second in the order above),
   // then what does not happen.
   std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.t < b.t; });
-  for (std::size_t i = 0; i < timed.size(); ++i) {
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(i), std::move(timed[i].row));
-  }
+  rows.clear();
+  for (Timed& t : timed) rows.push_back(std::move(t.row));
+  for (SkyRow& row : missing) rows.push_back(std::move(row));
   AppendSummaryRows(day, nf, rows, rows.size());
 }
 
