@@ -6,29 +6,28 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "astro/terminator.h"
 #include "observe/observation.h"
-#include "render/assets.h"
 #include "render/cancel.h"
 #include "render/canvas.h"
 #include "render/huge_pages.h"
-#include "render/image_codecs.h"
+#include "render/map_draw_cache.h"
+#include "render/map_internal.h"
 #include "render/picture_memory.h"
 #include "render/projection.h"
-#include "render/resample.h"
 #include "text/number_text.h"
 
 namespace orbelia {
 namespace {
 
-constexpr QRgb kCreditColor = qRgb(64, 64, 112);
 constexpr QRgb kGridColor = qRgb(100, 100, 100);
 constexpr QRgb kMeridianLabelColor = qRgb(80, 80, 128);
 constexpr QRgb kTextRowColor = qRgb(80, 80, 128);
@@ -44,31 +43,18 @@ constexpr QRgb kPhaseTextColor = qRgb(239, 241, 173);
 constexpr QRgb kUserColor = qRgb(0, 255, 255);
 constexpr QRgb kTwilightLineColor = qRgb(150, 170, 230);
 
-// Under the texts the night is no darker than at this altitude of the Sun.
-constexpr double kLabelGroundDeg = -3.0;
-
 // Lengths below are pixels of the window's 1000 x 500 map; the layers
 // take them through MapGeometry::px, never as they stand.
 
-// Every 15 degrees, the poles and +-180 left out.
-constexpr int kMeridianCount = 23;   // -165 ... 165
-constexpr int kParallelCount = 11;   // -75 ... 75
-constexpr int kFirstMeridian = -165;
-constexpr int kFirstParallel = -75;
 // Lines west of this start lower, below the credit lines.
 constexpr int kLowStartMeridian = -130;
 constexpr int kLowStartZone = -9;
 constexpr int kLowStart = 30;
 constexpr int kHighStart = 17;
-constexpr int kLabelGap = 2;      // between a label and the map's edge
 constexpr int kLineToLabel = 3;   // between a parallel and its label
 constexpr int kEquatorToLabel = 5;
 constexpr int kDashOn = 18;
 constexpr int kDashPeriod = 24;
-constexpr int kCreditX = 5;
-constexpr int kCreditY = 2;
-constexpr int kHomeX = 10;
-constexpr int kHomeY = 15;
 
 // The marker: arms, the Sun's diagonals, the disc's box; the user's cross.
 constexpr int kMarkerArm = 7;
@@ -92,8 +78,6 @@ constexpr int kPanelTextCentreX = 101;
 constexpr int kPanelNameCentreY = 25;
 constexpr int kPanelPercentCentreY = 42;
 constexpr int kMoonWindowOffset = 3;
-constexpr int kMoonPictureCount = 29;
-constexpr int kMoonPictureSize = 50;
 
 // A marker is drawn within 8 pixels of its centre; holding centres within
 // this distance keeps x + 8 inside int while keeping far points far away.
@@ -102,8 +86,6 @@ int nearInt(int v) { return std::clamp(v, -kMarkerReach, kMarkerReach); }
 
 // round(v), halves to even, for the fixed rows and columns.
 int roundHalfEven(double v) { return RoundToPixel(v); }
-
-QString degreeLabel(int degrees) { return QString::number(degrees) + QChar(0x00B0); }
 
 // Appends UTF-8 text to a reused string: no temporary string, and no
 // allocation once the buffer has grown to its working size.
@@ -130,182 +112,6 @@ int moonPictureNumber(double phase) {
   const double n = std::nearbyint(28.0 * phase + 1.0);
   return n >= 1.0 && n <= kMoonPictureCount ? static_cast<int>(n) : 0;
 }
-
-}  // namespace
-
-class MapDrawCache {
- public:
-  MapDrawCache() : utf8(QStringDecoder::Utf8) {
-    rowText.reserve(128);
-    scratch.reserve(64);
-  }
-
-  // Points the canvas at the part of RendBmp's pixels that shows the map
-  // when they moved since last time; a new size or fit brings a new
-  // geometry, and the texts and pictures are made again at its scale.
-  Canvas& bind(uchar* pixels, int width, int height, qsizetype bytesPerLine, MapFit mapFit) {
-    if (!canvas || pixels != bits || width != w || height != h || bytesPerLine != bpl || mapFit != fit) {
-      canvas.reset();
-      if (width != w || height != h || mapFit != fit) forgetSize();
-      geometry = MapGeometryOf(QSize(width, height), mapFit);
-      shown = MapShownOf(QSize(width, height), mapFit);
-      view = QImage(pixels + shown.y() * bytesPerLine + shown.x() * 4, shown.width(), shown.height(), bytesPerLine,
-                    QImage::Format_RGB32);
-      canvas = std::make_unique<Canvas>(view, geometry.fontPixels());
-      bits = pixels;
-      w = width;
-      h = height;
-      bpl = bytesPerLine;
-      fit = mapFit;
-      if (!measured) measure();
-    }
-    return *canvas;
-  }
-
-  // The built-in 50-pixel picture on the window's map; on others the large
-  // one, resampled to the panel's scale once.
-  const QImage* moonPicture(int n) {
-    if (n < 1 || n > kMoonPictureCount) return nullptr;
-    const auto i = static_cast<std::size_t>(n - 1);
-    if (!moonTried[i]) {
-      moonTried[i] = true;
-      const QString name = QStringLiteral("moon%1").arg(n);
-      const int side = geometry.px(kMoonPictureSize);
-      if (side == kMoonPictureSize) {
-        moons[i] = BuiltinImage(name);
-      } else {
-        moons[i] = ResampleLinearLight(BuiltinLargeImage(name), side, side, PixelGrid::Cells);
-      }
-    }
-    return moons[i].isNull() ? nullptr : &moons[i];
-  }
-
-  // The phase names come from a fixed set, so each is converted and
-  // measured once.
-  const QStaticText& phaseName(const char* name, int& width) {
-    for (PhaseNameText& p : phaseNames) {
-      if (p.key == name) {
-        width = p.width;
-        return p.text;
-      }
-    }
-    PhaseNameText& p = phaseNames[nextPhaseName++ % phaseNames.size()];
-    p.key = name;
-    const QString text = QString::fromUtf8(name);
-    p.text = canvas->prepareText(text);
-    p.width = canvas->textWidth(text);
-    width = p.width;
-    return p.text;
-  }
-
-  struct Label {
-    QStaticText text;
-    int width = 0;
-  };
-  struct PhaseNameText {
-    const char* key = nullptr;
-    QStaticText text;
-    int width = 0;
-  };
-
-  MapGeometry geometry;
-  QRect shown;  // the part of RendBmp that the canvas paints on
-  const uchar* bits = nullptr;
-  int w = 0;
-  int h = 0;
-  qsizetype bpl = 0;
-  MapFit fit = MapFit::Stretch;
-  QImage view;  // RendBmp's pixels, not owned; declared before the canvas painting on it
-  std::unique_ptr<Canvas> canvas;
-
-  bool measured = false;
-  int th = 0;
-  int zeroLabelWidth = 0;
-  std::array<Label, kMeridianCount> meridians;
-  std::array<Label, kParallelCount> parallels;
-  std::array<PhaseNameText, 16> phaseNames;
-  std::size_t nextPhaseName = 0;
-
-  QString rowText;
-  std::string scratch;
-  QStringDecoder utf8;
-
-  std::array<QImage, kMoonPictureCount> moons;
-  std::array<bool, kMoonPictureCount> moonTried{};
-
-  NightLayer nightLayer;
-
-  // The size the city lights were last made for, or tried: a picture that
-  // does not decode is not tried again each frame.
-  QSize lightsTriedFor;
-
-  // The light ground under the texts over the night: pieces of rows, and
-  // the base shaded at kLabelGroundDeg along them, one after another.
-  struct GroundSpan {
-    int y = 0;
-    int x0 = 0;
-    int x1 = 0;
-    bool operator==(const GroundSpan&) const = default;
-  };
-  std::vector<GroundSpan> groundSpansNow;  // this frame's, filled by the night layer
-  // The ground along groundSpansNow, made again when they or the base change.
-  const std::vector<QRgb>& ground(const QImage& base) {
-    if (base.cacheKey() != groundKey || groundSpansNow != groundSpans) {
-      groundKey = base.cacheKey();
-      groundSpans = groundSpansNow;
-      groundPixels.clear();
-      for (const GroundSpan& s : groundSpans) {
-        const std::size_t at = groundPixels.size();
-        groundPixels.resize(at + static_cast<std::size_t>(s.x1 - s.x0));
-        ShadeRun(groundPixels.data() + at, reinterpret_cast<const QRgb*>(base.constScanLine(s.y)) + s.x0,
-                 s.x1 - s.x0, kLabelGroundDeg);
-      }
-    }
-    return groundPixels;
-  }
-  std::vector<GroundSpan> groundSpans;
-  std::vector<QRgb> groundPixels;
-  qint64 groundKey = 0;
-
- private:
-  void forgetSize() {
-    measured = false;
-    for (PhaseNameText& p : phaseNames) p = PhaseNameText{};
-    nextPhaseName = 0;
-    for (QImage& m : moons) m = QImage();
-    moonTried.fill(false);
-  }
-
-  void measure() {
-    th = canvas->textHeight(QStringLiteral("X"));
-    zeroLabelWidth = canvas->textWidth(degreeLabel(0));
-    for (int k = 0; k < kMeridianCount; ++k) {
-      Label& l = meridians[static_cast<std::size_t>(k)];
-      const QString text = degreeLabel(kFirstMeridian + 15 * k);
-      l.text = canvas->prepareText(text);
-      l.width = canvas->textWidth(text);
-    }
-    for (int k = 0; k < kParallelCount; ++k) {
-      Label& l = parallels[static_cast<std::size_t>(k)];
-      const QString text = degreeLabel(kFirstParallel + 15 * k);
-      l.text = canvas->prepareText(text);
-      l.width = canvas->textWidth(text);
-    }
-    measured = true;
-  }
-};
-
-MapDrawCacheSlot::MapDrawCacheSlot() = default;
-MapDrawCacheSlot::~MapDrawCacheSlot() = default;
-MapDrawCacheSlot::MapDrawCacheSlot(const MapDrawCacheSlot&) {}
-MapDrawCacheSlot& MapDrawCacheSlot::operator=(const MapDrawCacheSlot& other) {
-  if (this != &other) cache.reset();
-  return *this;
-}
-MapDrawCacheSlot::MapDrawCacheSlot(MapDrawCacheSlot&&) noexcept = default;
-MapDrawCacheSlot& MapDrawCacheSlot::operator=(MapDrawCacheSlot&&) noexcept = default;
-
-namespace {
 
 // One composition: the fixed sequence of layers, each a small function.
 class Layers {
@@ -598,156 +404,6 @@ uchar* prepareRendBmp(MapBitmaps& maps) {
 }
 
 }  // namespace
-
-MapGeometry MapGeometryOf(int width, int height) {
-  MapGeometry g;
-  g.width = width;
-  g.height = height;
-  g.mapWidth = width;
-  g.mapHeight = height;
-  g.scale = std::min(static_cast<double>(width) / kMapSize.width(), static_cast<double>(height) / kMapSize.height());
-  return g;
-}
-
-QRect MapBoxOf(QSize picture, MapFit fit) {
-  const int w = picture.width();
-  const int h = picture.height();
-  if (fit == MapFit::Stretch || w <= 0 || h <= 0) return {0, 0, w, h};
-  // Crop keeps the side that is short for 2:1 whole; Pad the other one.
-  const bool wide = w >= 2 * h;
-  if (wide == (fit == MapFit::Crop)) {
-    const int mapHeight = std::max(1, w / 2);
-    return {0, (h - mapHeight) / 2, w, mapHeight};
-  }
-  const int mapWidth = 2 * h;
-  return {(w - mapWidth) / 2, 0, mapWidth, h};
-}
-
-QRect MapShownOf(QSize picture, MapFit fit) { return MapBoxOf(picture, fit) & QRect(QPoint(0, 0), picture); }
-
-MapGeometry MapGeometryOf(QSize picture, MapFit fit) {
-  const QRect box = MapBoxOf(picture, fit);
-  const QRect shown = MapShownOf(picture, fit);
-  MapGeometry g = MapGeometryOf(shown.width(), shown.height());
-  g.mapX = box.x() - shown.x();
-  g.mapY = box.y() - shown.y();
-  g.mapWidth = box.width();
-  g.mapHeight = box.height();
-  return g;
-}
-
-namespace {
-
-// A world picture (the day map or the city lights) as the fit lays it into
-// a picture of the size: the built-in 1000 x 500 one when the map is that
-// size, else the 2048 x 1024 source resampled, only where it shows; with
-// Pad, bands of `band` round it. Throws ImageError when a picture does not
-// decode.
-QImage FramedWorld(const QString& builtin, const QString& source, QSize size, MapFit fit, int threads, QRgb band) {
-  const QRect box = MapBoxOf(size, fit);
-  const auto sized = [&](QSize mapSize, QRect window) {
-    QImage map = mapSize == kMapSize && window.size() == mapSize
-                     ? DecodeJpeg(BuiltinJpeg(builtin))
-                     : ResampleLinearLight(DecodeJpeg(BuiltinJpeg(source)), mapSize.width(), mapSize.height(),
-                                           PixelGrid::MapCentres, threads, window);
-    if (!map.isNull() && map.format() != QImage::Format_RGB32) {
-      map.convertTo(QImage::Format_RGB32);
-      RequirePixels(map);
-    }
-    return map;
-  };
-  if (fit != MapFit::Pad) return sized(box.size(), QRect(-box.x(), -box.y(), size.width(), size.height()));
-  const QImage map = sized(box.size(), QRect(QPoint(0, 0), box.size()));
-  if (map.size() != box.size()) return {};
-  QImage framed = NewPicture(size);
-  framed.fill(band);
-  for (int y = 0; y < map.height(); ++y) {
-    std::memcpy(framed.scanLine(box.y() + y) + static_cast<std::ptrdiff_t>(box.x()) * 4, map.constScanLine(y),
-                static_cast<std::size_t>(map.width()) * 4);
-  }
-  return framed;
-}
-
-}  // namespace
-
-QImage WorldMapAt(QSize size, int threads, MapFit fit) {
-  QImage map;
-  try {
-    map = FramedWorld(QStringLiteral("earth"), QStringLiteral("earth-source"), size, fit, threads, kPadColor);
-  } catch (const ImageError&) {
-    map = QImage();
-  }
-  if (map.isNull()) {
-    // The built-in map is part of the program; should it ever fail to
-    // decode, the layers still get a plain map of the size.
-    map = NewPicture(size);
-    map.fill(qRgb(0, 0, 0));
-  } else if (map.format() != QImage::Format_RGB32) {
-    map.convertTo(QImage::Format_RGB32);
-    RequirePixels(map);
-  }
-  return map;
-}
-
-MapBitmaps BuildMapBase(const QString& creditText, const QString& homeCaption, QSize size, int threads,
-                        MapFit fit) {
-  const MapGeometry g = MapGeometryOf(size, fit);
-  const QPoint corner = MapShownOf(size, fit).topLeft();
-  MapBitmaps maps;
-  maps.fit = fit;
-  maps.BaseBmp = WorldMapAt(size, threads, fit);
-  {
-    Canvas canvas(maps.BaseBmp, g.fontPixels());
-    canvas.setBrushClear();
-    canvas.setFontColor(kCreditColor);
-    canvas.textOut(corner.x() + g.px(kCreditX), corner.y() + g.px(kCreditY), creditText);
-    canvas.textOut(corner.x() + g.px(kHomeX), corner.y() + g.px(kHomeY), homeCaption);
-    const int th = canvas.textHeight(QStringLiteral("X"));
-    const int gap = g.px(kLabelGap);
-    if (!creditText.isEmpty()) {
-      maps.creditBox |= QRect(corner.x(), corner.y(), g.px(kCreditX) + canvas.textWidth(creditText) + gap,
-                              g.px(kCreditY) + th + gap);
-    }
-    if (!homeCaption.isEmpty()) {
-      maps.creditBox |= QRect(corner.x(), corner.y(), g.px(kHomeX) + canvas.textWidth(homeCaption) + gap,
-                              g.px(kHomeY) + th + gap);
-    }
-  }
-  const QImage panel = BuiltinImage(QStringLiteral("phases"));
-  const QSize panelSize(g.px(panel.width()), g.px(panel.height()));
-  maps.PhasesBmp = panelSize == panel.size() ? panel
-                                             : ResampleLinearLight(BuiltinLargeImage(QStringLiteral("phases")),
-                                                                   panelSize.width(), panelSize.height(), PixelGrid::Cells);
-  if (!maps.PhasesBmp.isNull() && maps.PhasesBmp.format() != QImage::Format_RGB32) {
-    maps.PhasesBmp.convertTo(QImage::Format_RGB32);
-    RequirePixels(maps.PhasesBmp);
-  }
-  maps.nightShare = std::make_shared<NightShare>();
-  return maps;
-}
-
-MapBitmaps BuildMapBitmaps(const QString& creditText, const QString& homeCaption, QSize size, int threads,
-                           MapFit fit) {
-  MapBitmaps maps = BuildMapBase(creditText, homeCaption, size, threads, fit);
-  maps.RendBmp = maps.BaseBmp.copy();
-  RequirePixels(maps.RendBmp);
-  return maps;
-}
-
-void AddCityLights(MapBitmaps& maps, int threads) {
-  const QSize size = maps.BaseBmp.size();
-  if (size.isEmpty() || maps.LightsBmp.size() == size) return;
-  maps.LightsBmp = QImage();
-  try {
-    // Resampled in linear light as the day map is; no lights in the bands.
-    QImage lights = FramedWorld(QStringLiteral("night"), QStringLiteral("night-source"), size, maps.fit, threads,
-                                qRgb(0, 0, 0));
-    if (lights.size() != size) return;
-    maps.LightsBmp = std::move(lights);
-  } catch (const ImageError&) {
-    // A picture of the program's own that does not decode: no lights.
-  }
-}
 
 PhasePanelText PhasePanelTexts(double phase, const NumberFormat& nf) {
   PhasePanelText t;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QStaticText>
+#include <QString>
+#include <QStringDecoder>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/canvas.h"
+#include "render/map.h"
+#include "render/map_internal.h"
+#include "render/night.h"
+
+namespace orbelia {
+
+// What DrawMap keeps from one composition to the next (see MapDrawCacheSlot).
+class MapDrawCache {
+ public:
+  MapDrawCache();
+
+  // Points the canvas at the part of RendBmp's pixels that shows the map
+  // when they moved since last time; a new size or fit brings a new
+  // geometry, and the texts and pictures are made again at its scale.
+  Canvas& bind(uchar* pixels, int width, int height, qsizetype bytesPerLine, MapFit mapFit);
+
+  // The built-in 50-pixel picture on the window's map; on others the large
+  // one, resampled to the panel's scale once.
+  const QImage* moonPicture(int n);
+
+  // The phase names come from a fixed set, so each is converted and
+  // measured once.
+  const QStaticText& phaseName(const char* name, int& width);
+
+  struct Label {
+    QStaticText text;
+    int width = 0;
+  };
+  struct PhaseNameText {
+    const char* key = nullptr;
+    QStaticText text;
+    int width = 0;
+  };
+
+  MapGeometry geometry;
+  QRect shown;  // the part of RendBmp that the canvas paints on
+  const uchar* bits = nullptr;
+  int w = 0;
+  int h = 0;
+  qsizetype bpl = 0;
+  MapFit fit = MapFit::Stretch;
+  QImage view;  // RendBmp's pixels, not owned; declared before the canvas painting on it
+  std::unique_ptr<Canvas> canvas;
+
+  bool measured = false;
+  int th = 0;
+  int zeroLabelWidth = 0;
+  std::array<Label, kMeridianCount> meridians;
+  std::array<Label, kParallelCount> parallels;
+  std::array<PhaseNameText, 16> phaseNames;
+  std::size_t nextPhaseName = 0;
+
+  QString rowText;
+  std::string scratch;
+  QStringDecoder utf8;
+
+  std::array<QImage, kMoonPictureCount> moons;
+  std::array<bool, kMoonPictureCount> moonTried{};
+
+  NightLayer nightLayer;
+
+  // The size the city lights were last made for, or tried: a picture that
+  // does not decode is not tried again each frame.
+  QSize lightsTriedFor;
+
+  // The light ground under the texts over the night: pieces of rows, and
+  // the base shaded at kLabelGroundDeg along them, one after another.
+  struct GroundSpan {
+    int y = 0;
+    int x0 = 0;
+    int x1 = 0;
+    bool operator==(const GroundSpan&) const = default;
+  };
+  std::vector<GroundSpan> groundSpansNow;  // this frame's, filled by the night layer
+  // The ground along groundSpansNow, made again when they or the base change.
+  const std::vector<QRgb>& ground(const QImage& base);
+  std::vector<GroundSpan> groundSpans;
+  std::vector<QRgb> groundPixels;
+  qint64 groundKey = 0;
+
+ private:
+  void forgetSize();
+  void measure();
+};
+
+}  // namespace orbelia
