@@ -174,6 +174,13 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(SavePicture(*form.SkyForm, options.skyScreenshot) ? 0 : 1);
       });
     });
+  } else if (!options.eclipsesScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.EclipseBt->trigger();
+      WhenExposed(&form, [&form] { return form.EclipseForm; }, [&form, &options] {
+        QCoreApplication::exit(SavePicture(*form.EclipseForm, options.eclipsesScreenshot) ? 0 : 1);
+      });
+    });
   } else if (!options.mapMenuScreenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
       form.CityLightsBt->trigger();

@@ -64,6 +64,9 @@ constexpr OptionHelp kOptionHelp[] = {
      "quits."},
     {"--screenshot-sky <FILE> <LAT,LON>",
      "Marks the position, opens \"Sun and Moon at Your Position\" and writes a picture of that window, then quits."},
+    {"--screenshot-eclipses <FILE>",
+     "Opens the Eclipses tool window (with the circumstances at --user when it is given) and writes a picture "
+     "of it, then quits."},
     {"--quit-after-first-picture", "Prints \"first picture\" once the window shows it, then quits."},
     {"--projection <NAME>",
      "Opens the map as flat (the default), globe, azimuthal or mollweide, as the map menu's View sets it."},
@@ -155,6 +158,8 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments, const NumberFor
       } else if (!options.error && !ReadPosition(arguments[++i], options.skyPosition)) {
         options.error = "orbelia: --screenshot-sky needs LAT,LON, not " + Echo(arguments[i].toStdString());
       }
+    } else if (a == QLatin1String("--screenshot-eclipses")) {
+      valueOf(i, options.eclipsesScreenshot);
     } else if (a == QLatin1String("--eclipse")) {
       options.eclipse = true;
     } else if (a == QLatin1String("--quit-after-first-picture")) {
@@ -192,7 +197,8 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments, const NumberFor
   if (!options.error && view.centre == ViewCentre::User && !options.user) {
     options.error = std::string("orbelia: ") + kCentreUserNeedsUser;
   }
-  for (const QString* file : {&options.screenshot, &options.aboutScreenshot, &options.skyScreenshot, &options.mapMenuScreenshot}) {
+  for (const QString* file : {&options.screenshot, &options.aboutScreenshot, &options.skyScreenshot,
+                              &options.mapMenuScreenshot, &options.eclipsesScreenshot}) {
     if (!options.error && !file->isEmpty() && !PictureFormatOf(*file)) {
       options.error = "orbelia: " + Echo(file->toStdString()) + " must end in .png, .jpg or .jpeg";
     }

@@ -24,6 +24,7 @@ struct ProgramOptions {
   QString skyScreenshot;    // the same for the sky tool window at skyPosition
   TCoord skyPosition;       // read from "LAT,LON" as the coordinate boxes read it
   QString mapMenuScreenshot;  // check City Lights, open the map's menu, write both
+  QString eclipsesScreenshot;  // open the Eclipses tool window, write it
   bool quitAfterFirstPicture = false;
   std::optional<MapView> view;      // --projection and --centre, as the View menu sets them
   std::optional<TCoord> user;       // --user: the position marked and shown

@@ -74,6 +74,7 @@ TEST_F(ProgramTest, BadArgumentsGiveOneLineAndStatusTwo) {
   const std::string cases[] = {"--bogus", "--screenshot", "--screenshot '" + path("x.gif") + "'",
                                "--screenshot-about '" + path("x.bmp") + "'",
                                "--screenshot-sky '" + path("x.png") + "' '10;20'",
+                               "--screenshot-eclipses '" + path("x.tif") + "'",
                                "--projection cube --screenshot '" + path("x.png") + "'",
                                "--centre user --screenshot '" + path("x.png") + "'",
                                "--night dusk --screenshot '" + path("x.png") + "'"};
@@ -90,7 +91,7 @@ TEST_F(ProgramTest, BadArgumentsGiveOneLineAndStatusTwo) {
 // An empty FILE opened the window, which then never quit.
 TEST_F(ProgramTest, EmptyPictureNameIsRefusedInsteadOfAWindowThatNeverQuits) {
   for (const char* args : {"--screenshot ''", "--screenshot-about ''", "--screenshot-map-menu ''",
-                           "--screenshot-sky '' 10,20"}) {
+                           "--screenshot-sky '' 10,20", "--screenshot-eclipses ''"}) {
     SCOPED_TRACE(args);
     const Process p = RunWindow(args);
     EXPECT_EQ(2, p.status);
