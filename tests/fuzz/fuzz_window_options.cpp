@@ -42,6 +42,7 @@ QStringList Given(const ProgramOptions& options) {
   if (!options.screenshot.isEmpty()) arguments << "--screenshot" << options.screenshot;
   if (!options.aboutScreenshot.isEmpty()) arguments << "--screenshot-about" << options.aboutScreenshot;
   if (!options.mapMenuScreenshot.isEmpty()) arguments << "--screenshot-map-menu" << options.mapMenuScreenshot;
+  if (!options.eclipsesScreenshot.isEmpty()) arguments << "--screenshot-eclipses" << options.eclipsesScreenshot;
   if (!options.skyScreenshot.isEmpty()) {
     arguments << "--screenshot-sky" << options.skyScreenshot
               << QString::number(options.skyPosition.Lat, 'f', 6) + "," +
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const QString* file :
-       {&options.screenshot, &options.aboutScreenshot, &options.mapMenuScreenshot, &options.skyScreenshot}) {
+       {&options.screenshot, &options.aboutScreenshot, &options.mapMenuScreenshot, &options.skyScreenshot,
+        &options.eclipsesScreenshot}) {
     FUZZ_CHECK(file->isEmpty() || PictureFormatOf(*file).has_value());
   }
   if (!options.skyScreenshot.isEmpty()) {
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(again.help == options.help && again.version == options.version &&
              again.quitAfterFirstPicture == options.quitAfterFirstPicture);
   FUZZ_CHECK(again.screenshot == options.screenshot && again.aboutScreenshot == options.aboutScreenshot &&
-             again.mapMenuScreenshot == options.mapMenuScreenshot && again.skyScreenshot == options.skyScreenshot);
+             again.mapMenuScreenshot == options.mapMenuScreenshot && again.skyScreenshot == options.skyScreenshot &&
+             again.eclipsesScreenshot == options.eclipsesScreenshot);
   if (!options.skyScreenshot.isEmpty() && std::fabs(options.skyPosition.Lat) <= 90) {
     FUZZ_CHECK(std::fabs(again.skyPosition.Lat - options.skyPosition.Lat) <= 1e-4f);
     FUZZ_CHECK(std::fabs(std::remainder(again.skyPosition.Lon - options.skyPosition.Lon, 360.0f)) <= 1e-4f);
