@@ -262,45 +262,6 @@ class EclipseCache {
   std::vector<std::array<double, 2>> empty_;
 };
 
-// The covered fraction on a grid of k and x, for the per-point work.
-class CoverTable {
- public:
-  static constexpr float kMinK = 0.85f;
-  static constexpr float kMaxK = 1.15f;
-  static constexpr int kKs = 61;
-  static constexpr float kMaxX = 2.2f;
-  static constexpr int kXs = 1101;
-
-  CoverTable() : v_(static_cast<std::size_t>(kKs * kXs)) {
-    for (int i = 0; i < kKs; ++i) {
-      const double k = kMinK + (kMaxK - kMinK) * i / (kKs - 1);
-      for (int j = 0; j < kXs; ++j) {
-        v_[static_cast<std::size_t>(i * kXs + j)] = static_cast<float>(DiscCover(k, kMaxX * j / (kXs - 1)));
-      }
-    }
-  }
-
-  float at(float k, float x) const {
-    const float fk = std::clamp((k - kMinK) * ((kKs - 1) / (kMaxK - kMinK)), 0.0f, kKs - 1.001f);
-    const float fx = std::clamp(x * ((kXs - 1) / kMaxX), 0.0f, kXs - 1.001f);
-    const int i = static_cast<int>(fk);
-    const int j = static_cast<int>(fx);
-    const float a = fk - static_cast<float>(i);
-    const float b = fx - static_cast<float>(j);
-    const float* r0 = v_.data() + i * kXs + j;
-    const float* r1 = r0 + kXs;
-    return (1 - a) * ((1 - b) * r0[0] + b * r0[1]) + a * ((1 - b) * r1[0] + b * r1[1]);
-  }
-
-  static const CoverTable& shared() {
-    static const CoverTable table;
-    return table;
-  }
-
- private:
-  std::vector<float> v_;
-};
-
 }  // namespace
 
 double DiscCover(double k, double x) {
@@ -355,52 +316,86 @@ LocalShadow ShadowAt(const EclipseFrame& frame, double latDeg, double lonDeg) {
   return s;
 }
 
-ShadowField::ShadowField(const EclipseFrame& frame) {
-  if (frame.kind != EclipseFrame::Kind::Solar) return;
-  const Vec s{frame.sunKm[0], frame.sunKm[1], frame.sunKm[2]};
-  const Vec m{frame.moonKm[0], frame.moonKm[1], frame.moonKm[2]};
-  for (int i = 0; i < 3; ++i) {
-    sun_[i] = static_cast<float>(s[i]);
-    moon_[i] = static_cast<float>(m[i]);
+CoverTable::CoverTable() : v_(static_cast<std::size_t>(kKs * kXs)) {
+  for (int i = 0; i < kKs; ++i) {
+    const double k = kMinK + (kMaxK - kMinK) * i / (kKs - 1);
+    for (int j = 0; j < kXs; ++j) {
+      v_[static_cast<std::size_t>(i * kXs + j)] = static_cast<float>(DiscCover(k, kMaxX * j / (kXs - 1)));
+    }
   }
-  // The shadow's axis, from the Sun through the Moon, and how far the
-  // penumbra reaches from it by the Earth: the Moon's offset from the axis
-  // through the Earth's centre, the cone's radius there and the Earth's
-  // depth along it, with room to spare.
-  const Vec axis = sub(m, s);
-  const double axisLength = norm(axis);
-  const Vec a{axis[0] / axisLength, axis[1] / axisLength, axis[2] / axisLength};
-  const double along = -dot(m, a);  // from the Moon to the Earth's plane
-  const Vec off{m[0] + along * a[0], m[1] + along * a[1], m[2] + along * a[2]};
-  const double spread = (kSunRadiusKm + kMoonRadiusKm) / axisLength;
-  const double reach = norm(off) + kMoonRadiusKm + (along + kEarthEquatorKm) * spread + 50.0;
-  const double polarKm = kEarthEquatorKm * (1.0 - kEarthFlattening);
-  const double b = reach / polarKm;
-  for (int i = 0; i < 3; ++i) cap_[i] = static_cast<float>(-a[i]);
-  capCos_ = b < 1.0 ? static_cast<float>(std::sqrt(1.0 - b * b)) : -0.05f;
-  any_ = along > 0.0 && norm(off) < reach + kEarthEquatorKm;
 }
 
-float ShadowField::at(float vx, float vy, float vz, int* core) const {
-  *core = 0;
-  constexpr auto kE2f = static_cast<float>(kE2);
-  const float n = static_cast<float>(kEarthEquatorKm) / std::sqrt(1.0f - kE2f * vz * vz);
-  const float px = n * vx;
-  const float py = n * vy;
-  const float pz = n * (1.0f - kE2f) * vz;
-  const float sx = sun_[0] - px, sy = sun_[1] - py, sz = sun_[2] - pz;
-  if (sx * vx + sy * vy + sz * vz <= 0.0f) return 0.0f;  // the Sun down
-  const float mx = moon_[0] - px, my = moon_[1] - py, mz = moon_[2] - pz;
-  const float ns = std::sqrt(sx * sx + sy * sy + sz * sz);
-  const float nm = std::sqrt(mx * mx + my * my + mz * mz);
-  const float dx = sx / ns - mx / nm, dy = sy / ns - my / nm, dz = sz / ns - mz / nm;
-  // Angles this small are their sines and chords to far better than a pixel.
-  const float apart = std::sqrt(dx * dx + dy * dy + dz * dz);
-  const float sunR = static_cast<float>(kSunRadiusKm) / ns;
-  const float moonR = static_cast<float>(kMoonRadiusKm) / nm;
-  if (apart >= sunR + moonR) return 0.0f;
-  if (apart <= std::fabs(moonR - sunR)) *core = moonR >= sunR ? 1 : 2;
-  return CoverTable::shared().at(moonR / sunR, apart / sunR);
+const CoverTable& CoverTable::shared() {
+  static const CoverTable table;
+  return table;
+}
+
+ShadowField::ShadowField(const EclipseFrame& frame) {
+  if (frame.kind != EclipseFrame::Kind::Solar) return;
+  table_ = &CoverTable::shared();
+  const Vec s{frame.sunKm[0], frame.sunKm[1], frame.sunKm[2]};
+  const Vec m{frame.moonKm[0], frame.moonKm[1], frame.moonKm[2]};
+  const Vec along = sub(m, s);
+  const double apartKm = norm(along);
+  const Vec a{along[0] / apartKm, along[1] / apartKm, along[2] / apartKm};
+  // Two directions across the axis.
+  const Vec pole = std::fabs(a[2]) < 0.9 ? Vec{0, 0, 1} : Vec{1, 0, 0};
+  Vec u{a[1] * pole[2] - a[2] * pole[1], a[2] * pole[0] - a[0] * pole[2], a[0] * pole[1] - a[1] * pole[0]};
+  const double nu = norm(u);
+  for (double& c : u) c /= nu;
+  const Vec w{a[1] * u[2] - a[2] * u[1], a[2] * u[0] - a[0] * u[2], a[0] * u[1] - a[1] * u[0]};
+  // The cones' half-angles: the penumbra's opens toward the Earth, the
+  // umbra's closes.
+  const double outerSin = (kSunRadiusKm + kMoonRadiusKm) / apartKm;
+  const double innerSin = (kSunRadiusKm - kMoonRadiusKm) / apartKm;
+  const double outerCos = std::sqrt(1.0 - outerSin * outerSin);
+  const double innerCos = std::sqrt(1.0 - innerSin * innerSin);
+  const double outerKm = kMoonRadiusKm / outerCos;
+  const double outerSlope = outerSin / outerCos;
+  for (int i = 0; i < 3; ++i) {
+    sun_[i] = static_cast<float>(s[i]);
+    u_[i] = static_cast<float>(u[i]);
+    w_[i] = static_cast<float>(w[i]);
+    axis_[i] = static_cast<float>(a[i]);
+  }
+  moonU_ = static_cast<float>(dot(m, u));
+  moonW_ = static_cast<float>(dot(m, w));
+  moonDepth_ = static_cast<float>(dot(m, a));
+  outerKm_ = static_cast<float>(outerKm);
+  outerSlope_ = static_cast<float>(outerSlope);
+  innerKm_ = static_cast<float>(kMoonRadiusKm / innerCos);
+  innerSlope_ = static_cast<float>(innerSin / innerCos);
+
+  // Where the penumbra can fall. Seen along the axis, the Earth's points
+  // lie within a disc of its equatorial radius, the penumbra within one of
+  // its widest radius round the axis's trace; a point's height toward the
+  // Sun is fixed by where it lies on the disc, to within the ellipsoid's
+  // difference from the sphere. The cap is centred on the sphere's point
+  // nearest that trace, wide enough for both spreads.
+  const double centreDepth = -dot(m, a);  // the Earth's centre beyond the Moon
+  const Vec trace{m[0] + centreDepth * a[0], m[1] + centreDepth * a[1], m[2] + centreDepth * a[2]};
+  const double traceKm = norm(trace);  // the axis's distance from the Earth's centre, gamma
+  constexpr double kSpheroidKm = 30.0;  // the ellipsoid's points and normals against the sphere's
+  const double reachKm = outerKm + (centreDepth + kEarthEquatorKm) * outerSlope + kSpheroidKm;
+  any_ = centreDepth > 0.0 && traceKm < kEarthEquatorKm + reachKm;
+  if (!any_) return;
+  const double re = kEarthEquatorKm;
+  const double onDiscKm = std::min(traceKm, re);
+  const auto heightAt = [re](double r) { return std::sqrt(std::max(0.0, re * re - r * r)); };
+  const double centreHeight = heightAt(onDiscKm);
+  const double lowest = heightAt(std::min(re, traceKm + reachKm));
+  const double highest = heightAt(std::max(0.0, traceKm - reachKm));
+  const double acrossKm = reachKm + (traceKm - onDiscKm);
+  const double upKm = std::max(centreHeight - lowest, highest - centreHeight) + 2.0 * kSpheroidKm;
+  const double chordKm = std::hypot(acrossKm, upKm);
+  Vec centre{centreHeight * -a[0], centreHeight * -a[1], centreHeight * -a[2]};
+  if (traceKm > 0.0) {
+    for (int i = 0; i < 3; ++i) centre[i] += trace[i] * (onDiscKm / traceKm);
+  }
+  const double nc = norm(centre);
+  for (int i = 0; i < 3; ++i) cap_[i] = static_cast<float>(centre[i] / nc);
+  const double chord = chordKm / re;
+  capCos_ = chord >= 2.0 ? -1.5f : static_cast<float>(1.0 - 0.5 * chord * chord) - 1e-4f;
 }
 
 }  // namespace orbelia::precise

@@ -67,11 +67,15 @@ class RowPainter {
   // only where the covered fraction is worked out.
   template <typename Point>
   void paintBy(QRgb* row, int x0, int count, int* band, const int* bandAbove, Point&& point) {
+    // Both are zero between rows: a row sets and clears only its shadow's.
     cover_.resize(static_cast<std::size_t>(std::max(count, 0)));
     core_.resize(cover_.size());
     const float* c = cap_;
     const float* m = turn_.data();
     const float capCos = field_.capCos();
+    // The pixels from first to last hold the row's shadow.
+    int first = count;
+    int last = -1;
     const auto at = [&](int i) {
       int core = 0;
       float o = 0.0f;
@@ -83,6 +87,10 @@ class RowPainter {
       }
       cover_[static_cast<std::size_t>(i)] = o;
       core_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(core);
+      if (o > 0.0f) {
+        first = std::min(first, i);
+        last = std::max(last, i);
+      }
     };
     // The covered fraction changes slowly over the penumbra: worked out
     // every few pixels and drawn straight between, except where a span
@@ -94,28 +102,23 @@ class RowPainter {
       const int b = std::min(a + kSpan, count - 1);
       const float oa = cover_[static_cast<std::size_t>(a)];
       const float ob = cover_[static_cast<std::size_t>(b)];
-      if (oa == 0.0f && ob == 0.0f && b - a == kSpan) {
-        for (int i = a + 1; i < b; ++i) {
-          cover_[static_cast<std::size_t>(i)] = 0.0f;
-          core_[static_cast<std::size_t>(i)] = 0;
-        }
-      } else if (oa > 0.0f && ob > 0.0f && oa < kNearCore && ob < kNearCore) {
+      if (oa == 0.0f && ob == 0.0f && b - a == kSpan) continue;  // zero already
+      if (oa > 0.0f && ob > 0.0f && oa < kNearCore && ob < kNearCore) {
         const float step = (ob - oa) / static_cast<float>(b - a);
-        for (int i = a + 1; i < b; ++i) {
-          cover_[static_cast<std::size_t>(i)] = oa + step * static_cast<float>(i - a);
-          core_[static_cast<std::size_t>(i)] = 0;
-        }
+        for (int i = a + 1; i < b; ++i) cover_[static_cast<std::size_t>(i)] = oa + step * static_cast<float>(i - a);
       } else {
         for (int i = a + 1; i < b; ++i) at(i);
       }
     }
     int left = -1;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i <= last; ++i) {
       const int x = x0 + i;
       const float o = cover_[static_cast<std::size_t>(i)];
+      const int core = core_[static_cast<std::size_t>(i)];
+      cover_[static_cast<std::size_t>(i)] = 0.0f;
+      core_[static_cast<std::size_t>(i)] = 0;
       int b = -1;
       if (o > 0.0f) {
-        const int core = core_[static_cast<std::size_t>(i)];
         b = std::min(kContourBands - 1, static_cast<int>(o * kContourBands));
         QRgb& p = row[x];
         if (core == 1) {
