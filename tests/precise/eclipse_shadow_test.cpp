@@ -91,6 +91,35 @@ TEST(EclipseShadow, ObscurationAgreesWithLocalCircumstances) {
   }
 }
 
+// The cap round the penumbra holds every point that sees some of the Sun
+// covered, over a grid of the whole Earth: near first contact, at
+// greatest, for an eclipse whose shadow's axis passes near the Earth's
+// rim, and for partial ones whose axis misses it.
+TEST(EclipseShadow, CapHoldsThePenumbra) {
+  const double instants[] = {jd(2024, 4, 8, 15, 45), jd(2024, 4, 8, 18, 18), jd(2024, 4, 8, 20, 45),
+                             jd(2026, 8, 12, 17, 47), jd(2025, 3, 29, 10, 48), jd(2025, 9, 21, 19, 40)};
+  constexpr double r = std::numbers::pi / 180.0;
+  for (const double t : instants) {
+    SCOPED_TRACE(t);
+    const EclipseFrame f = EclipseFrameAt(t);
+    ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
+    const ShadowField field(f);
+    ASSERT_TRUE(field.any());
+    int inside = 0;
+    for (double lat = -89.5; lat < 90.0; lat += 1.0) {
+      for (double lon = -179.5; lon < 180.0; lon += 1.0) {
+        if (ShadowAt(f, lat, lon).obscuration <= 0.0) continue;
+        ++inside;
+        const double v[3] = {std::cos(lat * r) * std::cos(lon * r), std::cos(lat * r) * std::sin(lon * r),
+                             std::sin(lat * r)};
+        const float* c = field.capAxis();
+        ASSERT_GT(v[0] * c[0] + v[1] * c[1] + v[2] * c[2], field.capCos()) << lat << ", " << lon;
+      }
+    }
+    EXPECT_GT(inside, 0);
+  }
+}
+
 // The annular eclipse of 2023-10-14 seen from Albuquerque near its
 // greatest: the Moon wholly inside the Sun.
 TEST(EclipseShadow, AntumbraOfAnAnnularEclipse) {
