@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <stdexcept>
 
 #include "precise/swiss_engine.h"
 
@@ -175,46 +176,21 @@ void tracePath(SolarEclipse& e, double centralBegin, double centralEnd) {
   }
 }
 
-std::shared_ptr<const SolarEclipse> findSolar(double startJd) {
-  double tret[10] = {};
-  char err[256] = {};
-  int ret = 0;
-  const int flag = EphemerisFlag();  // opens the files, under the lock itself
-  {
-    const std::lock_guard<std::mutex> lock(SwissLock());
-    ret = swe_sol_eclipse_when_glob(startJd, flag, 0, tret, 0, err);
+// The first eclipse of a kind whose greatest eclipse is at or after
+// startJd, or null where the library finds none.
+std::shared_ptr<const Eclipse> nextEclipse(double startJd, EclipseKind kind) {
+  std::vector<Eclipse> next;
+  try {
+    next = NextEclipses(startJd, 1, kind == EclipseKind::Solar, kind == EclipseKind::Lunar);
+  } catch (const std::runtime_error&) {
+    return nullptr;  // beyond the library's years: no shadow to draw
   }
-  if (ret <= 0) return nullptr;
-  auto e = std::make_shared<SolarEclipse>();
-  e->greatestJdUt = tret[0];
-  e->beginJdUt = tret[2];
-  e->endJdUt = tret[3];
-  if ((ret & SE_ECL_ANNULAR_TOTAL) != 0) {
-    e->type = SolarType::Hybrid;
-  } else if ((ret & SE_ECL_TOTAL) != 0) {
-    e->type = SolarType::Total;
-  } else if ((ret & SE_ECL_ANNULAR) != 0) {
-    e->type = SolarType::Annular;
-  }
-  return e;
+  if (next.empty() || std::isnan(next.front().beginJd) || std::isnan(next.front().endJd)) return nullptr;
+  return std::make_shared<const Eclipse>(next.front());
 }
 
-std::shared_ptr<const LunarEclipse> findLunar(double startJd) {
-  double tret[10] = {};
-  char err[256] = {};
-  int ret = 0;
-  const int flag = EphemerisFlag();
-  {
-    const std::lock_guard<std::mutex> lock(SwissLock());
-    ret = swe_lun_eclipse_when(startJd, flag, 0, tret, 0, err);
-  }
-  if (ret <= 0) return nullptr;
-  auto e = std::make_shared<LunarEclipse>();
-  e->greatestJdUt = tret[0];
-  e->beginJdUt = tret[6];
-  e->endJdUt = tret[7];
-  return e;
-}
+const Eclipse& eclipseOf(const Eclipse& e) { return e; }
+const Eclipse& eclipseOf(const SolarEclipse& e) { return e.eclipse; }
 
 // The eclipses found so far, and the spans known to hold none.
 template <typename E>
@@ -224,7 +200,7 @@ class EclipseCache {
   std::shared_ptr<const E> at(double jd, Find&& find) {
     const std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& e : found_) {
-      if (e->beginJdUt <= jd && jd <= e->endJdUt) return e;
+      if (eclipseOf(*e).beginJd <= jd && jd <= eclipseOf(*e).endJd) return e;
     }
     for (const auto& s : empty_) {
       if (s[0] <= jd && jd < s[1]) return nullptr;
@@ -234,17 +210,18 @@ class EclipseCache {
     for (int tries = 0; tries < 4; ++tries) {
       std::shared_ptr<const E> e = find(start);
       if (!e) return nullptr;
-      if (e->endJdUt < jd) {
-        start = e->greatestJdUt + 0.01;
+      const Eclipse& g = eclipseOf(*e);
+      if (g.endJd < jd) {
+        start = g.greatestJd + 0.01;
         continue;
       }
-      if (e->beginJdUt <= jd) {
+      if (g.beginJd <= jd) {
         if (found_.size() >= kKept) found_.erase(found_.begin());
         found_.push_back(e);
         return e;
       }
       if (empty_.size() >= kKept) empty_.erase(empty_.begin());
-      empty_.push_back({jd, e->beginJdUt});
+      empty_.push_back({jd, g.beginJd});
       return nullptr;
     }
     return nullptr;
@@ -275,18 +252,13 @@ double DiscCover(double k, double x) {
 
 std::shared_ptr<const SolarEclipse> SolarEclipseAt(double jdUt) {
   return EclipseCache<SolarEclipse>::shared().at(jdUt, [](double start) -> std::shared_ptr<const SolarEclipse> {
-    auto e = findSolar(start);
-    if (!e || e->type == SolarType::Partial) return e;
-    // The central phase's span, for the path.
-    double tret[10] = {};
-    char err[256] = {};
-    const int flag = EphemerisFlag();
-    {
-      const std::lock_guard<std::mutex> lock(SwissLock());
-      swe_sol_eclipse_when_glob(start, flag, 0, tret, 0, err);
+    const std::shared_ptr<const Eclipse> e = nextEclipse(start, EclipseKind::Solar);
+    if (!e) return nullptr;
+    auto whole = std::make_shared<SolarEclipse>();
+    whole->eclipse = *e;
+    if (e->type != EclipseType::Partial && e->centralEndJd > e->centralBeginJd) {
+      tracePath(*whole, e->centralBeginJd, e->centralEndJd);
     }
-    auto whole = std::make_shared<SolarEclipse>(*e);
-    if (tret[4] > 0 && tret[5] > tret[4]) tracePath(*whole, tret[4], tret[5]);
     return whole;
   });
 }
@@ -298,7 +270,8 @@ EclipseFrame EclipseFrameAt(double jdUt) {
   placeBodies(f);
   if ((f.solar = SolarEclipseAt(jdUt))) {
     f.kind = EclipseFrame::Kind::Solar;
-  } else if ((f.lunar = EclipseCache<LunarEclipse>::shared().at(jdUt, findLunar))) {
+  } else if ((f.lunar = EclipseCache<Eclipse>::shared().at(
+                  jdUt, [](double start) { return nextEclipse(start, EclipseKind::Lunar); }))) {
     f.kind = EclipseFrame::Kind::Lunar;
   }
   return f;

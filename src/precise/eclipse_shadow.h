@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "precise/eclipses.h"
+
 namespace orbelia::precise {
 
 // The Moon's shadow on the Earth at an instant, and the eclipse it belongs
@@ -17,30 +19,18 @@ inline constexpr double kEarthFlattening = 1.0 / 298.257223563;
 inline constexpr double kSunRadiusKm = 696000.0;
 inline constexpr double kMoonRadiusKm = 1737.4;
 
-enum class SolarType { Partial, Annular, Total, Hybrid };
-
 struct GeoPoint {
   double latDeg = 0.0;  // [-90, 90]
   double lonDeg = 0.0;  // [-180, 180]
 };
 
-// A solar eclipse as a whole: its span on the Earth and, when central, the
-// path of the central phase.
+// A solar eclipse as a whole and, when central, the path of its central
+// phase.
 struct SolarEclipse {
-  SolarType type = SolarType::Partial;
-  double greatestJdUt = 0.0;
-  double beginJdUt = 0.0;  // the penumbra first touches the Earth
-  double endJdUt = 0.0;    // and last leaves it
+  Eclipse eclipse;
   // Empty for a partial eclipse; the limits are where the Sun is just
   // covered (or just fits inside the Moon) at most.
   std::vector<GeoPoint> centreLine, northLimit, southLimit;
-};
-
-// A lunar eclipse's span: penumbral first to last contact.
-struct LunarEclipse {
-  double greatestJdUt = 0.0;
-  double beginJdUt = 0.0;
-  double endJdUt = 0.0;
 };
 
 struct EclipseFrame {
@@ -51,7 +41,7 @@ struct EclipseFrame {
   double moonKm[3] = {0, 0, 0};
   GeoPoint subMoon;  // where the Moon stands overhead (geocentric)
   std::shared_ptr<const SolarEclipse> solar;  // with Kind::Solar
-  std::shared_ptr<const LunarEclipse> lunar;  // with Kind::Lunar
+  std::shared_ptr<const Eclipse> lunar;       // with Kind::Lunar
 };
 
 // The Sun and the Moon at an instant (UT), with the eclipse in progress

@@ -126,7 +126,7 @@ TEST(EclipseShadow, AntumbraOfAnAnnularEclipse) {
   const double t = jd(2023, 10, 14, 16, 35);
   const EclipseFrame f = EclipseFrameAt(t);
   ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
-  EXPECT_EQ(SolarType::Annular, f.solar->type);
+  EXPECT_EQ(EclipseType::Annular, f.solar->eclipse.type);
   const LocalShadow s = ShadowAt(f, 35.0844, -106.6504);
   EXPECT_TRUE(s.antumbra);
   EXPECT_NEAR(libraryObscuration(t, 35.0844, -106.6504), s.obscuration, 0.005);
@@ -140,7 +140,7 @@ TEST(EclipseShadow, PathOfTotality2024AgainstNasa) {
   const EclipseFrame f = EclipseFrameAt(jd(2024, 4, 8, 18, 17));
   ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
   const SolarEclipse& e = *f.solar;
-  EXPECT_EQ(SolarType::Total, e.type);
+  EXPECT_EQ(EclipseType::Total, e.eclipse.type);
   ASSERT_FALSE(e.centreLine.empty());
   const GeoPoint greatest{25.0 + 17.4 / 60.0, -(104.0 + 8.3 / 60.0)};
   EXPECT_LT(nearestKm(e.centreLine, greatest), 15.0);
@@ -186,7 +186,7 @@ TEST(EclipseShadow, FramesOnlyDuringEclipses) {
   // The Moon overhead during the lunar eclipse: opposite the Sun.
   const EclipseFrame lunar = EclipseFrameAt(jd(2025, 9, 7, 18, 12));
   ASSERT_TRUE(lunar.lunar);
-  EXPECT_NEAR(jd(2025, 9, 7, 18, 12), lunar.lunar->greatestJdUt, 0.01);
+  EXPECT_NEAR(jd(2025, 9, 7, 18, 12), lunar.lunar->greatestJd, 0.01);
   EXPECT_NEAR(-6.0, lunar.subMoon.latDeg, 2.0);
 }
 
