@@ -205,24 +205,22 @@ class EclipseCache {
     for (const auto& s : empty_) {
       if (s[0] <= jd && jd < s[1]) return nullptr;
     }
-    // An eclipse under way at jd has its greatest within the longest span.
-    double start = jd - kLongestSpanDays;
+    // An eclipse under way at jd has its greatest within the longest span
+    // of it. The search starts further back, so that the gaps it crosses
+    // answer a run of frames going back in time as well as forward: no
+    // eclipse is under way from one's end to the next's beginning.
+    double start = jd - kLookBackDays;
+    double emptyFrom = start + kLongestSpanDays;
     for (int tries = 0; tries < 4; ++tries) {
       std::shared_ptr<const E> e = find(start);
       if (!e) return nullptr;
       const Eclipse& g = eclipseOf(*e);
-      if (g.endJd < jd) {
-        start = g.greatestJd + 0.01;
-        continue;
-      }
-      if (g.beginJd <= jd) {
-        if (found_.size() >= kKept) found_.erase(found_.begin());
-        found_.push_back(e);
-        return e;
-      }
-      if (empty_.size() >= kKept) empty_.erase(empty_.begin());
-      empty_.push_back({jd, g.beginJd});
-      return nullptr;
+      remember(empty_, std::array<double, 2>{emptyFrom, g.beginJd});
+      if (g.beginJd > jd) return nullptr;
+      remember(found_, e);
+      if (jd <= g.endJd) return e;
+      start = g.greatestJd + 0.01;
+      emptyFrom = g.endJd;
     }
     return nullptr;
   }
@@ -234,6 +232,16 @@ class EclipseCache {
 
  private:
   static constexpr std::size_t kKept = 32;
+  // Eclipses of one kind are more than four weeks apart: one at most lies
+  // between this far back and the instant asked for.
+  static constexpr double kLookBackDays = 20.0;
+
+  template <typename T>
+  static void remember(std::vector<T>& kept, T item) {
+    if (kept.size() >= kKept) kept.erase(kept.begin());
+    kept.push_back(std::move(item));
+  }
+
   std::mutex mutex_;
   std::vector<std::shared_ptr<const E>> found_;
   std::vector<std::array<double, 2>> empty_;
