@@ -26,6 +26,9 @@ using Vec = std::array<double, 3>;
 Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
 
 Vec bodyVector(const BodyPlace& p, double siderealDeg) {
   const double lon = (p.raDeg - siderealDeg) * kDeg;
@@ -80,57 +83,131 @@ Discs discsAt(const EclipseFrame& f, const Vec& up) {
   return d;
 }
 
-// Points along the great circle from a point at an azimuth (degrees from
-// north, eastward), distance in kilometres on the mean sphere.
-GeoPoint travel(const GeoPoint& from, double azimuthDeg, double km) {
-  const double delta = km / 6371.0;
-  const double la = from.latDeg * kDeg;
-  const double az = azimuthDeg * kDeg;
-  const double lat2 = std::asin(std::sin(la) * std::cos(delta) + std::cos(la) * std::sin(delta) * std::cos(az));
-  const double dlon = std::atan2(std::sin(az) * std::sin(delta) * std::cos(la),
-                                 std::cos(delta) - std::sin(la) * std::sin(lat2));
-  return {lat2 / kDeg, std::remainder(from.lonDeg + dlon / kDeg, 360.0)};
-}
+// The shadow's frame: the axis from the Sun's centre through the Moon's,
+// two directions across it, and the cones that touch both bodies, their
+// radii (km) at the Moon and their change per km beyond it: the
+// penumbra's outer one opens, the umbra's inner one closes (its radius is
+// negative past its tip, the antumbra).
+struct Cones {
+  Vec axis, u, w, moon;
+  double outerKm = 0, outerSlope = 0, innerKm = 0, innerSlope = 0;
 
-double azimuth(const GeoPoint& a, const GeoPoint& b) {
-  const double la1 = a.latDeg * kDeg;
-  const double la2 = b.latDeg * kDeg;
-  const double dl = (b.lonDeg - a.lonDeg) * kDeg;
-  return std::atan2(std::sin(dl) * std::cos(la2),
-                    std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl)) /
-         kDeg;
-}
-
-// How far inside the umbra or antumbra a point is, radians (negative
-// outside).
-double coreDepth(const EclipseFrame& f, const GeoPoint& g) {
-  const Discs d = discsAt(f, upVector(g.latDeg, g.lonDeg));
-  return std::fabs(d.moon - d.sun) - d.apart;
-}
-
-// Where the core's edge lies from a centre point along an azimuth, or
-// nothing when it is not found within reach.
-bool coreEdge(const EclipseFrame& f, const GeoPoint& centre, double azimuthDeg, GeoPoint& edge) {
-  if (coreDepth(f, centre) <= 0.0) return false;
-  double in = 0.0;
-  double out = 50.0;
-  while (coreDepth(f, travel(centre, azimuthDeg, out)) > 0.0) {
-    in = out;
-    out *= 2.0;
-    if (out > 3000.0) return false;
+  Cones(const Vec& sun, const Vec& moonKm) : moon(moonKm) {
+    const Vec along = sub(moon, sun);
+    const double apartKm = norm(along);
+    axis = {along[0] / apartKm, along[1] / apartKm, along[2] / apartKm};
+    const Vec pole = std::fabs(axis[2]) < 0.9 ? Vec{0, 0, 1} : Vec{1, 0, 0};
+    u = cross(axis, pole);
+    const double nu = norm(u);
+    for (double& c : u) c /= nu;
+    w = cross(axis, u);
+    const double outerSin = (kSunRadiusKm + kMoonRadiusKm) / apartKm;
+    const double innerSin = (kSunRadiusKm - kMoonRadiusKm) / apartKm;
+    const double outerCos = std::sqrt(1.0 - outerSin * outerSin);
+    const double innerCos = std::sqrt(1.0 - innerSin * innerSin);
+    outerKm = kMoonRadiusKm / outerCos;
+    outerSlope = outerSin / outerCos;
+    innerKm = kMoonRadiusKm / innerCos;
+    innerSlope = innerSin / innerCos;
   }
-  for (int i = 0; i < 40 && out - in > 0.01; ++i) {
-    const double mid = 0.5 * (in + out);
-    (coreDepth(f, travel(centre, azimuthDeg, mid)) > 0.0 ? in : out) = mid;
+
+  // The umbra's or antumbra's radius at a point's depth, and how far the
+  // point lies outside it (negative inside).
+  double coreKm(const Vec& p) const { return std::fabs(innerKm - (dot(p, axis) - dot(moon, axis)) * innerSlope); }
+  double outsideCoreKm(const Vec& p) const {
+    const Vec q = sub(p, moon);
+    return std::hypot(dot(q, u), dot(q, w)) - coreKm(p);
   }
-  edge = travel(centre, azimuthDeg, 0.5 * (in + out));
+};
+
+Cones conesAt(double jdUt) {
+  EclipseFrame f;
+  f.jdUt = jdUt;
+  placeBodies(f);
+  return Cones({f.sunKm[0], f.sunKm[1], f.sunKm[2]}, {f.moonKm[0], f.moonKm[1], f.moonKm[2]});
+}
+
+// The point of the ellipsoid on the core's outline at an angle round the
+// axis (from u toward w), on the Sun's side; false where that side of the
+// outline misses the Earth.
+bool outlinePoint(const Cones& c, double angle, Vec& p) {
+  const double mu = dot(c.moon, c.u);
+  const double mw = dot(c.moon, c.w);
+  constexpr double kPolarScale = 1.0 / ((1.0 - kEarthFlattening) * (1.0 - kEarthFlattening));
+  const Vec scale{1.0, 1.0, kPolarScale};
+  double radius = c.coreKm(c.moon);
+  // The radius depends on the depth: a few rounds settle both.
+  for (int round = 0; round < 4; ++round) {
+    const double ou = mu + radius * std::cos(angle);
+    const double ow = mw + radius * std::sin(angle);
+    const Vec o{ou * c.u[0] + ow * c.w[0], ou * c.u[1] + ow * c.w[1], ou * c.u[2] + ow * c.w[2]};
+    double qa = 0, qb = 0, qc = -kEarthEquatorKm * kEarthEquatorKm;
+    for (int i = 0; i < 3; ++i) {
+      qa += scale[i] * c.axis[i] * c.axis[i];
+      qb += 2.0 * scale[i] * o[i] * c.axis[i];
+      qc += scale[i] * o[i] * o[i];
+    }
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (disc < 0.0) return false;
+    const double s = (-qb - std::sqrt(disc)) / (2.0 * qa);  // the axis runs away from the Sun
+    p = {o[0] + s * c.axis[0], o[1] + s * c.axis[1], o[2] + s * c.axis[2]};
+    radius = c.coreKm(p);
+  }
   return true;
+}
+
+GeoPoint geodetic(const Vec& p) {
+  const double across = std::hypot(p[0], p[1]);
+  return {std::atan2(p[2], (1.0 - kE2) * across) / kDeg, std::atan2(p[1], p[0]) / kDeg};
+}
+
+// The limits of the path at an instant: the points of the core's outline
+// whose distance outside the core is at its least then, so that they see
+// the Sun just covered (or just inside the Moon) at most. Round the
+// outline that distance's rate of change turns sign twice, ahead of the
+// shadow and behind it; the limits are where it does.
+int limitsAt(double jdUt, GeoPoint out[2], bool firstRising[2]) {
+  constexpr double kRateDays = 10.0 / 86400.0;
+  const Cones now = conesAt(jdUt);
+  const Cones before = conesAt(jdUt - kRateDays);
+  const Cones after = conesAt(jdUt + kRateDays);
+  const auto rate = [&](double angle, double& value) {
+    Vec p;
+    if (!outlinePoint(now, angle, p)) return false;
+    value = after.outsideCoreKm(p) - before.outsideCoreKm(p);
+    return true;
+  };
+  constexpr int kAngles = 36;
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double values[kAngles];
+  bool known[kAngles];
+  for (int i = 0; i < kAngles; ++i) known[i] = rate(kTurn * i / kAngles, values[i]);
+  int found = 0;
+  for (int i = 0; i < kAngles && found < 2; ++i) {
+    const int j = (i + 1) % kAngles;
+    if (!known[i] || !known[j] || (values[i] < 0.0) == (values[j] < 0.0)) continue;
+    double a = kTurn * i / kAngles;
+    double b = a + kTurn / kAngles;
+    const bool rising = values[i] < 0.0;
+    bool ok = true;
+    for (int k = 0; k < 30 && ok; ++k) {
+      const double mid = 0.5 * (a + b);
+      double v = 0;
+      ok = rate(mid, v);
+      ((v < 0.0) == rising ? a : b) = mid;
+    }
+    Vec p;
+    if (!ok || !outlinePoint(now, 0.5 * (a + b), p)) continue;
+    out[found] = geodetic(p);
+    firstRising[found] = rising;
+    ++found;
+  }
+  return found;
 }
 
 // The central line and the limits, sampled over the central phase.
 void tracePath(SolarEclipse& e, double centralBegin, double centralEnd) {
   constexpr double kStepDays = 60.0 / 86400.0;
-  constexpr double kTrackDays = 10.0 / 86400.0;
   const int flag = EphemerisFlag();
   const auto centreAt = [&](double jd, GeoPoint& g) {
     double geopos[10] = {};
@@ -142,26 +219,21 @@ void tracePath(SolarEclipse& e, double centralBegin, double centralEnd) {
     g = {geopos[1], geopos[0]};
     return true;
   };
+  // The two limits, told apart by the way the rate turns at each.
   std::vector<GeoPoint> left, right;
   const double from = centralBegin + 1.0 / 86400.0;
   const double to = centralEnd - 1.0 / 86400.0;
   const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / kStepDays)));
   for (int i = 0; i <= steps; ++i) {
     const double jd = from + (to - from) * i / steps;
-    GeoPoint c, ahead;
-    if (!centreAt(jd, c)) continue;
-    const bool last = i == steps;
-    if (!centreAt(last ? jd - kTrackDays : jd + kTrackDays, ahead)) continue;
-    const double track = last ? azimuth(ahead, c) : azimuth(c, ahead);
-    e.centreLine.push_back(c);
-    EclipseFrame f;
-    f.jdUt = jd;
-    placeBodies(f);
-    GeoPoint edge;
-    if (coreEdge(f, c, track - 90.0, edge)) left.push_back(edge);
-    if (coreEdge(f, c, track + 90.0, edge)) right.push_back(edge);
+    GeoPoint c;
+    if (centreAt(jd, c)) e.centreLine.push_back(c);
+    GeoPoint limits[2];
+    bool rising[2] = {false, false};
+    const int n = limitsAt(jd, limits, rising);
+    for (int k = 0; k < n; ++k) (rising[k] ? left : right).push_back(limits[k]);
   }
-  // Left of a track that runs east is north; name them by where they lie.
+  // Name them by where they lie.
   const auto meanLat = [](const std::vector<GeoPoint>& v) {
     double s = 0;
     for (const GeoPoint& g : v) s += g.latDeg;
@@ -316,36 +388,21 @@ ShadowField::ShadowField(const EclipseFrame& frame) {
   table_ = &CoverTable::shared();
   const Vec s{frame.sunKm[0], frame.sunKm[1], frame.sunKm[2]};
   const Vec m{frame.moonKm[0], frame.moonKm[1], frame.moonKm[2]};
-  const Vec along = sub(m, s);
-  const double apartKm = norm(along);
-  const Vec a{along[0] / apartKm, along[1] / apartKm, along[2] / apartKm};
-  // Two directions across the axis.
-  const Vec pole = std::fabs(a[2]) < 0.9 ? Vec{0, 0, 1} : Vec{1, 0, 0};
-  Vec u{a[1] * pole[2] - a[2] * pole[1], a[2] * pole[0] - a[0] * pole[2], a[0] * pole[1] - a[1] * pole[0]};
-  const double nu = norm(u);
-  for (double& c : u) c /= nu;
-  const Vec w{a[1] * u[2] - a[2] * u[1], a[2] * u[0] - a[0] * u[2], a[0] * u[1] - a[1] * u[0]};
-  // The cones' half-angles: the penumbra's opens toward the Earth, the
-  // umbra's closes.
-  const double outerSin = (kSunRadiusKm + kMoonRadiusKm) / apartKm;
-  const double innerSin = (kSunRadiusKm - kMoonRadiusKm) / apartKm;
-  const double outerCos = std::sqrt(1.0 - outerSin * outerSin);
-  const double innerCos = std::sqrt(1.0 - innerSin * innerSin);
-  const double outerKm = kMoonRadiusKm / outerCos;
-  const double outerSlope = outerSin / outerCos;
+  const Cones cones(s, m);
+  const Vec& a = cones.axis;
   for (int i = 0; i < 3; ++i) {
     sun_[i] = static_cast<float>(s[i]);
-    u_[i] = static_cast<float>(u[i]);
-    w_[i] = static_cast<float>(w[i]);
+    u_[i] = static_cast<float>(cones.u[i]);
+    w_[i] = static_cast<float>(cones.w[i]);
     axis_[i] = static_cast<float>(a[i]);
   }
-  moonU_ = static_cast<float>(dot(m, u));
-  moonW_ = static_cast<float>(dot(m, w));
+  moonU_ = static_cast<float>(dot(m, cones.u));
+  moonW_ = static_cast<float>(dot(m, cones.w));
   moonDepth_ = static_cast<float>(dot(m, a));
-  outerKm_ = static_cast<float>(outerKm);
-  outerSlope_ = static_cast<float>(outerSlope);
-  innerKm_ = static_cast<float>(kMoonRadiusKm / innerCos);
-  innerSlope_ = static_cast<float>(innerSin / innerCos);
+  outerKm_ = static_cast<float>(cones.outerKm);
+  outerSlope_ = static_cast<float>(cones.outerSlope);
+  innerKm_ = static_cast<float>(cones.innerKm);
+  innerSlope_ = static_cast<float>(cones.innerSlope);
 
   // Where the penumbra can fall. Seen along the axis, the Earth's points
   // lie within a disc of its equatorial radius, the penumbra within one of
@@ -357,7 +414,7 @@ ShadowField::ShadowField(const EclipseFrame& frame) {
   const Vec trace{m[0] + centreDepth * a[0], m[1] + centreDepth * a[1], m[2] + centreDepth * a[2]};
   const double traceKm = norm(trace);  // the axis's distance from the Earth's centre, gamma
   constexpr double kSpheroidKm = 30.0;  // the ellipsoid's points and normals against the sphere's
-  const double reachKm = outerKm + (centreDepth + kEarthEquatorKm) * outerSlope + kSpheroidKm;
+  const double reachKm = cones.outerKm + (centreDepth + kEarthEquatorKm) * cones.outerSlope + kSpheroidKm;
   any_ = centreDepth > 0.0 && traceKm < kEarthEquatorKm + reachKm;
   if (!any_) return;
   const double re = kEarthEquatorKm;
