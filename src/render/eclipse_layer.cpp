@@ -189,30 +189,34 @@ class RowPainter {
         for (int i = a + 1; i < b; ++i) at(i);
       }
     }
+    // band holds -1 already where the row has no shadow.
     int left = -1;
     for (int i = first; i <= last; ++i) {
-      const int x = x0 + i;
       const float o = cover_[static_cast<std::size_t>(i)];
+      if (!(o > 0.0f)) {
+        left = -1;
+        continue;
+      }
+      const int x = x0 + i;
       const int core = core_[static_cast<std::size_t>(i)];
-      cover_[static_cast<std::size_t>(i)] = 0.0f;
-      core_[static_cast<std::size_t>(i)] = 0;
-      int b = -1;
-      if (o > 0.0f) {
-        b = std::min(kContourBands - 1, static_cast<int>(o * kContourBands));
-        QRgb& p = row[x];
-        if (core == 1) {
-          p = blend(p, kUmbraColor, kCoreWeight);
-        } else if (core == 2) {
-          p = blend(p, kAntumbraColor, kCoreWeight);
-        } else {
-          p = darken(p, static_cast<std::uint32_t>(256.0f - o * kPenumbraDark * 256.0f));
-        }
-        if (core == 0 && ((left >= 0 && left != b) || (bandAbove[x] >= 0 && bandAbove[x] != b))) {
+      const int b = std::min(kContourBands - 1, static_cast<int>(o * kContourBands));
+      QRgb& p = row[x];
+      if (core == 1) {
+        p = blend(p, kUmbraColor, kCoreWeight);
+      } else if (core == 2) {
+        p = blend(p, kAntumbraColor, kCoreWeight);
+      } else {
+        p = darken(p, static_cast<std::uint32_t>(256.0f - o * kPenumbraDark * 256.0f));
+        if ((left >= 0 && left != b) || (bandAbove[x] >= 0 && bandAbove[x] != b)) {
           p = blend(p, kContourColor, kContourWeight);
         }
       }
       band[x] = b;
       left = b;
+    }
+    if (first <= last) {
+      std::fill(cover_.begin() + first, cover_.begin() + last + 1, 0.0f);
+      std::fill(core_.begin() + first, core_.begin() + last + 1, std::uint8_t{0});
     }
   }
 
