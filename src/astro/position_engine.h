@@ -37,7 +37,7 @@ class PositionEngine {
 
   // Whether siderealFraction is dear (a nutation series each time): a
   // search over many close instants then reads it off a few exact ones,
-  // interpolated far below a millisecond of arc.
+  // interpolated within a millisecond of arc.
   virtual bool dearSidereal() const { return false; }
 
   enum class Body { Sun, Moon };

@@ -102,8 +102,8 @@ void DayCurves::build(const SkyPlace& place, std::int64_t t0UtcMs, std::int64_t 
                         Extended& parallax) { engine.moon(utc, ra, dec, parallax); },
               from, to, kMoonNodeMs);
   // Sidereal time runs nearly straight, with the nutation's ripples of a
-  // week and more: its nodes three hours apart interpolate to within a
-  // microsecond of arc.
+  // week and more: its nodes three hours apart interpolate to within
+  // 0.0003", the grain of a Julian day's double.
   siderealNodes_ = engine.dearSidereal();
   if (siderealNodes_) {
     sidereal_.build(
