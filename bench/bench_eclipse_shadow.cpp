@@ -62,17 +62,24 @@ void BM_EclipseLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_EclipseLayer)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"view", "path"})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// One frame's Sun, Moon and eclipse (the eclipse and its path found once).
+// One frame's Sun, Moon and eclipse (the eclipse and its path found once),
+// a minute a frame through the eclipse of 2024-04-08; and (argument 1)
+// backward, an hour a frame, through the weeks after it that hold none.
 void BM_EclipseFrame(benchmark::State& state) {
-  double jd = precise::JulianDayUt(2024, 4, 8, 18.0);
+  const bool back = state.range(0) != 0;
+  const double from = back ? precise::JulianDayUt(2024, 5, 20, 0.0) : precise::JulianDayUt(2024, 4, 8, 18.0);
+  const double to = back ? precise::JulianDayUt(2024, 4, 9, 0.0) : precise::JulianDayUt(2024, 4, 8, 20.0);
+  const double step = back ? -1.0 / 24.0 : 1.0 / 1440.0;
+  double jd = from;
   precise::EclipseFrameAt(jd);
   for (auto _ : state) {
-    jd += 1.0 / 1440.0;
-    if (jd > precise::JulianDayUt(2024, 4, 8, 20.0)) jd = precise::JulianDayUt(2024, 4, 8, 18.0);
+    jd += step;
+    if (back ? jd < to : jd > to) jd = from;
     benchmark::DoNotOptimize(precise::EclipseFrameAt(jd));
   }
+  state.SetLabel(back ? "backward between eclipses" : "forward through one");
 }
-BENCHMARK(BM_EclipseFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EclipseFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 

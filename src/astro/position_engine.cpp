@@ -34,9 +34,13 @@ void CheckEngineReaches(const PositionEngine& engine, TDateTime utc) {
 }
 
 Extended SubPointLongitude(Extended raHours, TDateTime utc, const PositionEngine& engine) {
+  return SubPointLongitudeAt(raHours, engine.siderealFraction(utc));
+}
+
+Extended SubPointLongitudeAt(Extended raHours, double siderealFraction) {
   // The same steps as SubPointLongitude(raHours, utc), which the standard
   // engine's figures must match to the digit.
-  const Extended gstHours = 24.0L * static_cast<Extended>(engine.siderealFraction(utc));
+  const Extended gstHours = 24.0L * static_cast<Extended>(siderealFraction);
   return NormalizeAngle180((raHours - gstHours) * 15.0L);
 }
 

@@ -35,6 +35,11 @@ class PositionEngine {
   // Greenwich sidereal time as a fraction of 24 hours, [0, 1].
   virtual double siderealFraction(TDateTime utc) const = 0;
 
+  // Whether siderealFraction is dear (a nutation series each time): a
+  // search over many close instants then reads it off a few exact ones,
+  // interpolated within a millisecond of arc.
+  virtual bool dearSidereal() const { return false; }
+
   enum class Body { Sun, Moon };
   // The body seen from a place at sea level on the Earth's ellipsoid:
   // apparent right ascension and declination of date and the distance from
@@ -56,5 +61,7 @@ void CheckEngineReaches(const PositionEngine& engine, TDateTime utc);
 // Longitude where a body of right ascension raHours stands overhead at utc,
 // with the engine's sidereal time: degrees, east positive, (-180, 180].
 Extended SubPointLongitude(Extended raHours, TDateTime utc, const PositionEngine& engine);
+// The same from a Greenwich sidereal time (a fraction of 24 hours).
+Extended SubPointLongitudeAt(Extended raHours, double siderealFraction);
 
 }  // namespace orbelia

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <stdexcept>
 
 #include "precise/swiss_engine.h"
 
@@ -25,6 +26,9 @@ using Vec = std::array<double, 3>;
 Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
 
 Vec bodyVector(const BodyPlace& p, double siderealDeg) {
   const double lon = (p.raDeg - siderealDeg) * kDeg;
@@ -79,57 +83,131 @@ Discs discsAt(const EclipseFrame& f, const Vec& up) {
   return d;
 }
 
-// Points along the great circle from a point at an azimuth (degrees from
-// north, eastward), distance in kilometres on the mean sphere.
-GeoPoint travel(const GeoPoint& from, double azimuthDeg, double km) {
-  const double delta = km / 6371.0;
-  const double la = from.latDeg * kDeg;
-  const double az = azimuthDeg * kDeg;
-  const double lat2 = std::asin(std::sin(la) * std::cos(delta) + std::cos(la) * std::sin(delta) * std::cos(az));
-  const double dlon = std::atan2(std::sin(az) * std::sin(delta) * std::cos(la),
-                                 std::cos(delta) - std::sin(la) * std::sin(lat2));
-  return {lat2 / kDeg, std::remainder(from.lonDeg + dlon / kDeg, 360.0)};
-}
+// The shadow's frame: the axis from the Sun's centre through the Moon's,
+// two directions across it, and the cones that touch both bodies, their
+// radii (km) at the Moon and their change per km beyond it: the
+// penumbra's outer one opens, the umbra's inner one closes (its radius is
+// negative past its tip, the antumbra).
+struct Cones {
+  Vec axis, u, w, moon;
+  double outerKm = 0, outerSlope = 0, innerKm = 0, innerSlope = 0;
 
-double azimuth(const GeoPoint& a, const GeoPoint& b) {
-  const double la1 = a.latDeg * kDeg;
-  const double la2 = b.latDeg * kDeg;
-  const double dl = (b.lonDeg - a.lonDeg) * kDeg;
-  return std::atan2(std::sin(dl) * std::cos(la2),
-                    std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl)) /
-         kDeg;
-}
-
-// How far inside the umbra or antumbra a point is, radians (negative
-// outside).
-double coreDepth(const EclipseFrame& f, const GeoPoint& g) {
-  const Discs d = discsAt(f, upVector(g.latDeg, g.lonDeg));
-  return std::fabs(d.moon - d.sun) - d.apart;
-}
-
-// Where the core's edge lies from a centre point along an azimuth, or
-// nothing when it is not found within reach.
-bool coreEdge(const EclipseFrame& f, const GeoPoint& centre, double azimuthDeg, GeoPoint& edge) {
-  if (coreDepth(f, centre) <= 0.0) return false;
-  double in = 0.0;
-  double out = 50.0;
-  while (coreDepth(f, travel(centre, azimuthDeg, out)) > 0.0) {
-    in = out;
-    out *= 2.0;
-    if (out > 3000.0) return false;
+  Cones(const Vec& sun, const Vec& moonKm) : moon(moonKm) {
+    const Vec along = sub(moon, sun);
+    const double apartKm = norm(along);
+    axis = {along[0] / apartKm, along[1] / apartKm, along[2] / apartKm};
+    const Vec pole = std::fabs(axis[2]) < 0.9 ? Vec{0, 0, 1} : Vec{1, 0, 0};
+    u = cross(axis, pole);
+    const double nu = norm(u);
+    for (double& c : u) c /= nu;
+    w = cross(axis, u);
+    const double outerSin = (kSunRadiusKm + kMoonRadiusKm) / apartKm;
+    const double innerSin = (kSunRadiusKm - kMoonRadiusKm) / apartKm;
+    const double outerCos = std::sqrt(1.0 - outerSin * outerSin);
+    const double innerCos = std::sqrt(1.0 - innerSin * innerSin);
+    outerKm = kMoonRadiusKm / outerCos;
+    outerSlope = outerSin / outerCos;
+    innerKm = kMoonRadiusKm / innerCos;
+    innerSlope = innerSin / innerCos;
   }
-  for (int i = 0; i < 40 && out - in > 0.01; ++i) {
-    const double mid = 0.5 * (in + out);
-    (coreDepth(f, travel(centre, azimuthDeg, mid)) > 0.0 ? in : out) = mid;
+
+  // The umbra's or antumbra's radius at a point's depth, and how far the
+  // point lies outside it (negative inside).
+  double coreKm(const Vec& p) const { return std::fabs(innerKm - (dot(p, axis) - dot(moon, axis)) * innerSlope); }
+  double outsideCoreKm(const Vec& p) const {
+    const Vec q = sub(p, moon);
+    return std::hypot(dot(q, u), dot(q, w)) - coreKm(p);
   }
-  edge = travel(centre, azimuthDeg, 0.5 * (in + out));
+};
+
+Cones conesAt(double jdUt) {
+  EclipseFrame f;
+  f.jdUt = jdUt;
+  placeBodies(f);
+  return Cones({f.sunKm[0], f.sunKm[1], f.sunKm[2]}, {f.moonKm[0], f.moonKm[1], f.moonKm[2]});
+}
+
+// The point of the ellipsoid on the core's outline at an angle round the
+// axis (from u toward w), on the Sun's side; false where that side of the
+// outline misses the Earth.
+bool outlinePoint(const Cones& c, double angle, Vec& p) {
+  const double mu = dot(c.moon, c.u);
+  const double mw = dot(c.moon, c.w);
+  constexpr double kPolarScale = 1.0 / ((1.0 - kEarthFlattening) * (1.0 - kEarthFlattening));
+  const Vec scale{1.0, 1.0, kPolarScale};
+  double radius = c.coreKm(c.moon);
+  // The radius depends on the depth: a few rounds settle both.
+  for (int round = 0; round < 4; ++round) {
+    const double ou = mu + radius * std::cos(angle);
+    const double ow = mw + radius * std::sin(angle);
+    const Vec o{ou * c.u[0] + ow * c.w[0], ou * c.u[1] + ow * c.w[1], ou * c.u[2] + ow * c.w[2]};
+    double qa = 0, qb = 0, qc = -kEarthEquatorKm * kEarthEquatorKm;
+    for (int i = 0; i < 3; ++i) {
+      qa += scale[i] * c.axis[i] * c.axis[i];
+      qb += 2.0 * scale[i] * o[i] * c.axis[i];
+      qc += scale[i] * o[i] * o[i];
+    }
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (disc < 0.0) return false;
+    const double s = (-qb - std::sqrt(disc)) / (2.0 * qa);  // the axis runs away from the Sun
+    p = {o[0] + s * c.axis[0], o[1] + s * c.axis[1], o[2] + s * c.axis[2]};
+    radius = c.coreKm(p);
+  }
   return true;
+}
+
+GeoPoint geodetic(const Vec& p) {
+  const double across = std::hypot(p[0], p[1]);
+  return {std::atan2(p[2], (1.0 - kE2) * across) / kDeg, std::atan2(p[1], p[0]) / kDeg};
+}
+
+// The limits of the path at an instant: the points of the core's outline
+// whose distance outside the core is at its least then, so that they see
+// the Sun just covered (or just inside the Moon) at most. Round the
+// outline that distance's rate of change turns sign twice, ahead of the
+// shadow and behind it; the limits are where it does.
+int limitsAt(double jdUt, GeoPoint out[2], bool firstRising[2]) {
+  constexpr double kRateDays = 10.0 / 86400.0;
+  const Cones now = conesAt(jdUt);
+  const Cones before = conesAt(jdUt - kRateDays);
+  const Cones after = conesAt(jdUt + kRateDays);
+  const auto rate = [&](double angle, double& value) {
+    Vec p;
+    if (!outlinePoint(now, angle, p)) return false;
+    value = after.outsideCoreKm(p) - before.outsideCoreKm(p);
+    return true;
+  };
+  constexpr int kAngles = 36;
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double values[kAngles];
+  bool known[kAngles];
+  for (int i = 0; i < kAngles; ++i) known[i] = rate(kTurn * i / kAngles, values[i]);
+  int found = 0;
+  for (int i = 0; i < kAngles && found < 2; ++i) {
+    const int j = (i + 1) % kAngles;
+    if (!known[i] || !known[j] || (values[i] < 0.0) == (values[j] < 0.0)) continue;
+    double a = kTurn * i / kAngles;
+    double b = a + kTurn / kAngles;
+    const bool rising = values[i] < 0.0;
+    bool ok = true;
+    for (int k = 0; k < 30 && ok; ++k) {
+      const double mid = 0.5 * (a + b);
+      double v = 0;
+      ok = rate(mid, v);
+      ((v < 0.0) == rising ? a : b) = mid;
+    }
+    Vec p;
+    if (!ok || !outlinePoint(now, 0.5 * (a + b), p)) continue;
+    out[found] = geodetic(p);
+    firstRising[found] = rising;
+    ++found;
+  }
+  return found;
 }
 
 // The central line and the limits, sampled over the central phase.
 void tracePath(SolarEclipse& e, double centralBegin, double centralEnd) {
   constexpr double kStepDays = 60.0 / 86400.0;
-  constexpr double kTrackDays = 10.0 / 86400.0;
   const int flag = EphemerisFlag();
   const auto centreAt = [&](double jd, GeoPoint& g) {
     double geopos[10] = {};
@@ -141,26 +219,21 @@ void tracePath(SolarEclipse& e, double centralBegin, double centralEnd) {
     g = {geopos[1], geopos[0]};
     return true;
   };
+  // The two limits, told apart by the way the rate turns at each.
   std::vector<GeoPoint> left, right;
   const double from = centralBegin + 1.0 / 86400.0;
   const double to = centralEnd - 1.0 / 86400.0;
   const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / kStepDays)));
   for (int i = 0; i <= steps; ++i) {
     const double jd = from + (to - from) * i / steps;
-    GeoPoint c, ahead;
-    if (!centreAt(jd, c)) continue;
-    const bool last = i == steps;
-    if (!centreAt(last ? jd - kTrackDays : jd + kTrackDays, ahead)) continue;
-    const double track = last ? azimuth(ahead, c) : azimuth(c, ahead);
-    e.centreLine.push_back(c);
-    EclipseFrame f;
-    f.jdUt = jd;
-    placeBodies(f);
-    GeoPoint edge;
-    if (coreEdge(f, c, track - 90.0, edge)) left.push_back(edge);
-    if (coreEdge(f, c, track + 90.0, edge)) right.push_back(edge);
+    GeoPoint c;
+    if (centreAt(jd, c)) e.centreLine.push_back(c);
+    GeoPoint limits[2];
+    bool rising[2] = {false, false};
+    const int n = limitsAt(jd, limits, rising);
+    for (int k = 0; k < n; ++k) (rising[k] ? left : right).push_back(limits[k]);
   }
-  // Left of a track that runs east is north; name them by where they lie.
+  // Name them by where they lie.
   const auto meanLat = [](const std::vector<GeoPoint>& v) {
     double s = 0;
     for (const GeoPoint& g : v) s += g.latDeg;
@@ -175,46 +248,21 @@ void tracePath(SolarEclipse& e, double centralBegin, double centralEnd) {
   }
 }
 
-std::shared_ptr<const SolarEclipse> findSolar(double startJd) {
-  double tret[10] = {};
-  char err[256] = {};
-  int ret = 0;
-  const int flag = EphemerisFlag();  // opens the files, under the lock itself
-  {
-    const std::lock_guard<std::mutex> lock(SwissLock());
-    ret = swe_sol_eclipse_when_glob(startJd, flag, 0, tret, 0, err);
+// The first eclipse of a kind whose greatest eclipse is at or after
+// startJd, or null where the library finds none.
+std::shared_ptr<const Eclipse> nextEclipse(double startJd, EclipseKind kind) {
+  std::vector<Eclipse> next;
+  try {
+    next = NextEclipses(startJd, 1, kind == EclipseKind::Solar, kind == EclipseKind::Lunar);
+  } catch (const std::runtime_error&) {
+    return nullptr;  // beyond the library's years: no shadow to draw
   }
-  if (ret <= 0) return nullptr;
-  auto e = std::make_shared<SolarEclipse>();
-  e->greatestJdUt = tret[0];
-  e->beginJdUt = tret[2];
-  e->endJdUt = tret[3];
-  if ((ret & SE_ECL_ANNULAR_TOTAL) != 0) {
-    e->type = SolarType::Hybrid;
-  } else if ((ret & SE_ECL_TOTAL) != 0) {
-    e->type = SolarType::Total;
-  } else if ((ret & SE_ECL_ANNULAR) != 0) {
-    e->type = SolarType::Annular;
-  }
-  return e;
+  if (next.empty() || std::isnan(next.front().beginJd) || std::isnan(next.front().endJd)) return nullptr;
+  return std::make_shared<const Eclipse>(next.front());
 }
 
-std::shared_ptr<const LunarEclipse> findLunar(double startJd) {
-  double tret[10] = {};
-  char err[256] = {};
-  int ret = 0;
-  const int flag = EphemerisFlag();
-  {
-    const std::lock_guard<std::mutex> lock(SwissLock());
-    ret = swe_lun_eclipse_when(startJd, flag, 0, tret, 0, err);
-  }
-  if (ret <= 0) return nullptr;
-  auto e = std::make_shared<LunarEclipse>();
-  e->greatestJdUt = tret[0];
-  e->beginJdUt = tret[6];
-  e->endJdUt = tret[7];
-  return e;
-}
+const Eclipse& eclipseOf(const Eclipse& e) { return e; }
+const Eclipse& eclipseOf(const SolarEclipse& e) { return e.eclipse; }
 
 // The eclipses found so far, and the spans known to hold none.
 template <typename E>
@@ -224,28 +272,27 @@ class EclipseCache {
   std::shared_ptr<const E> at(double jd, Find&& find) {
     const std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& e : found_) {
-      if (e->beginJdUt <= jd && jd <= e->endJdUt) return e;
+      if (eclipseOf(*e).beginJd <= jd && jd <= eclipseOf(*e).endJd) return e;
     }
     for (const auto& s : empty_) {
       if (s[0] <= jd && jd < s[1]) return nullptr;
     }
-    // An eclipse under way at jd has its greatest within the longest span.
-    double start = jd - kLongestSpanDays;
+    // An eclipse under way at jd has its greatest within the longest span
+    // of it. The search starts further back, so that the gaps it crosses
+    // answer a run of frames going back in time as well as forward: no
+    // eclipse is under way from one's end to the next's beginning.
+    double start = jd - kLookBackDays;
+    double emptyFrom = start + kLongestSpanDays;
     for (int tries = 0; tries < 4; ++tries) {
       std::shared_ptr<const E> e = find(start);
       if (!e) return nullptr;
-      if (e->endJdUt < jd) {
-        start = e->greatestJdUt + 0.01;
-        continue;
-      }
-      if (e->beginJdUt <= jd) {
-        if (found_.size() >= kKept) found_.erase(found_.begin());
-        found_.push_back(e);
-        return e;
-      }
-      if (empty_.size() >= kKept) empty_.erase(empty_.begin());
-      empty_.push_back({jd, e->beginJdUt});
-      return nullptr;
+      const Eclipse& g = eclipseOf(*e);
+      remember(empty_, std::array<double, 2>{emptyFrom, g.beginJd});
+      if (g.beginJd > jd) return nullptr;
+      remember(found_, e);
+      if (jd <= g.endJd) return e;
+      start = g.greatestJd + 0.01;
+      emptyFrom = g.endJd;
     }
     return nullptr;
   }
@@ -257,48 +304,19 @@ class EclipseCache {
 
  private:
   static constexpr std::size_t kKept = 32;
+  // Eclipses of one kind are more than four weeks apart: one at most lies
+  // between this far back and the instant asked for.
+  static constexpr double kLookBackDays = 20.0;
+
+  template <typename T>
+  static void remember(std::vector<T>& kept, T item) {
+    if (kept.size() >= kKept) kept.erase(kept.begin());
+    kept.push_back(std::move(item));
+  }
+
   std::mutex mutex_;
   std::vector<std::shared_ptr<const E>> found_;
   std::vector<std::array<double, 2>> empty_;
-};
-
-// The covered fraction on a grid of k and x, for the per-point work.
-class CoverTable {
- public:
-  static constexpr float kMinK = 0.85f;
-  static constexpr float kMaxK = 1.15f;
-  static constexpr int kKs = 61;
-  static constexpr float kMaxX = 2.2f;
-  static constexpr int kXs = 1101;
-
-  CoverTable() : v_(static_cast<std::size_t>(kKs * kXs)) {
-    for (int i = 0; i < kKs; ++i) {
-      const double k = kMinK + (kMaxK - kMinK) * i / (kKs - 1);
-      for (int j = 0; j < kXs; ++j) {
-        v_[static_cast<std::size_t>(i * kXs + j)] = static_cast<float>(DiscCover(k, kMaxX * j / (kXs - 1)));
-      }
-    }
-  }
-
-  float at(float k, float x) const {
-    const float fk = std::clamp((k - kMinK) * ((kKs - 1) / (kMaxK - kMinK)), 0.0f, kKs - 1.001f);
-    const float fx = std::clamp(x * ((kXs - 1) / kMaxX), 0.0f, kXs - 1.001f);
-    const int i = static_cast<int>(fk);
-    const int j = static_cast<int>(fx);
-    const float a = fk - static_cast<float>(i);
-    const float b = fx - static_cast<float>(j);
-    const float* r0 = v_.data() + i * kXs + j;
-    const float* r1 = r0 + kXs;
-    return (1 - a) * ((1 - b) * r0[0] + b * r0[1]) + a * ((1 - b) * r1[0] + b * r1[1]);
-  }
-
-  static const CoverTable& shared() {
-    static const CoverTable table;
-    return table;
-  }
-
- private:
-  std::vector<float> v_;
 };
 
 }  // namespace
@@ -314,18 +332,13 @@ double DiscCover(double k, double x) {
 
 std::shared_ptr<const SolarEclipse> SolarEclipseAt(double jdUt) {
   return EclipseCache<SolarEclipse>::shared().at(jdUt, [](double start) -> std::shared_ptr<const SolarEclipse> {
-    auto e = findSolar(start);
-    if (!e || e->type == SolarType::Partial) return e;
-    // The central phase's span, for the path.
-    double tret[10] = {};
-    char err[256] = {};
-    const int flag = EphemerisFlag();
-    {
-      const std::lock_guard<std::mutex> lock(SwissLock());
-      swe_sol_eclipse_when_glob(start, flag, 0, tret, 0, err);
+    const std::shared_ptr<const Eclipse> e = nextEclipse(start, EclipseKind::Solar);
+    if (!e) return nullptr;
+    auto whole = std::make_shared<SolarEclipse>();
+    whole->eclipse = *e;
+    if (e->type != EclipseType::Partial && e->centralEndJd > e->centralBeginJd) {
+      tracePath(*whole, e->centralBeginJd, e->centralEndJd);
     }
-    auto whole = std::make_shared<SolarEclipse>(*e);
-    if (tret[4] > 0 && tret[5] > tret[4]) tracePath(*whole, tret[4], tret[5]);
     return whole;
   });
 }
@@ -337,7 +350,8 @@ EclipseFrame EclipseFrameAt(double jdUt) {
   placeBodies(f);
   if ((f.solar = SolarEclipseAt(jdUt))) {
     f.kind = EclipseFrame::Kind::Solar;
-  } else if ((f.lunar = EclipseCache<LunarEclipse>::shared().at(jdUt, findLunar))) {
+  } else if ((f.lunar = EclipseCache<Eclipse>::shared().at(
+                  jdUt, [](double start) { return nextEclipse(start, EclipseKind::Lunar); }))) {
     f.kind = EclipseFrame::Kind::Lunar;
   }
   return f;
@@ -355,52 +369,71 @@ LocalShadow ShadowAt(const EclipseFrame& frame, double latDeg, double lonDeg) {
   return s;
 }
 
-ShadowField::ShadowField(const EclipseFrame& frame) {
-  if (frame.kind != EclipseFrame::Kind::Solar) return;
-  const Vec s{frame.sunKm[0], frame.sunKm[1], frame.sunKm[2]};
-  const Vec m{frame.moonKm[0], frame.moonKm[1], frame.moonKm[2]};
-  for (int i = 0; i < 3; ++i) {
-    sun_[i] = static_cast<float>(s[i]);
-    moon_[i] = static_cast<float>(m[i]);
+CoverTable::CoverTable() : v_(static_cast<std::size_t>(kKs * kXs)) {
+  for (int i = 0; i < kKs; ++i) {
+    const double k = kMinK + (kMaxK - kMinK) * i / (kKs - 1);
+    for (int j = 0; j < kXs; ++j) {
+      v_[static_cast<std::size_t>(i * kXs + j)] = static_cast<float>(DiscCover(k, kMaxX * j / (kXs - 1)));
+    }
   }
-  // The shadow's axis, from the Sun through the Moon, and how far the
-  // penumbra reaches from it by the Earth: the Moon's offset from the axis
-  // through the Earth's centre, the cone's radius there and the Earth's
-  // depth along it, with room to spare.
-  const Vec axis = sub(m, s);
-  const double axisLength = norm(axis);
-  const Vec a{axis[0] / axisLength, axis[1] / axisLength, axis[2] / axisLength};
-  const double along = -dot(m, a);  // from the Moon to the Earth's plane
-  const Vec off{m[0] + along * a[0], m[1] + along * a[1], m[2] + along * a[2]};
-  const double spread = (kSunRadiusKm + kMoonRadiusKm) / axisLength;
-  const double reach = norm(off) + kMoonRadiusKm + (along + kEarthEquatorKm) * spread + 50.0;
-  const double polarKm = kEarthEquatorKm * (1.0 - kEarthFlattening);
-  const double b = reach / polarKm;
-  for (int i = 0; i < 3; ++i) cap_[i] = static_cast<float>(-a[i]);
-  capCos_ = b < 1.0 ? static_cast<float>(std::sqrt(1.0 - b * b)) : -0.05f;
-  any_ = along > 0.0 && norm(off) < reach + kEarthEquatorKm;
 }
 
-float ShadowField::at(float vx, float vy, float vz, int* core) const {
-  *core = 0;
-  constexpr auto kE2f = static_cast<float>(kE2);
-  const float n = static_cast<float>(kEarthEquatorKm) / std::sqrt(1.0f - kE2f * vz * vz);
-  const float px = n * vx;
-  const float py = n * vy;
-  const float pz = n * (1.0f - kE2f) * vz;
-  const float sx = sun_[0] - px, sy = sun_[1] - py, sz = sun_[2] - pz;
-  if (sx * vx + sy * vy + sz * vz <= 0.0f) return 0.0f;  // the Sun down
-  const float mx = moon_[0] - px, my = moon_[1] - py, mz = moon_[2] - pz;
-  const float ns = std::sqrt(sx * sx + sy * sy + sz * sz);
-  const float nm = std::sqrt(mx * mx + my * my + mz * mz);
-  const float dx = sx / ns - mx / nm, dy = sy / ns - my / nm, dz = sz / ns - mz / nm;
-  // Angles this small are their sines and chords to far better than a pixel.
-  const float apart = std::sqrt(dx * dx + dy * dy + dz * dz);
-  const float sunR = static_cast<float>(kSunRadiusKm) / ns;
-  const float moonR = static_cast<float>(kMoonRadiusKm) / nm;
-  if (apart >= sunR + moonR) return 0.0f;
-  if (apart <= std::fabs(moonR - sunR)) *core = moonR >= sunR ? 1 : 2;
-  return CoverTable::shared().at(moonR / sunR, apart / sunR);
+const CoverTable& CoverTable::shared() {
+  static const CoverTable table;
+  return table;
+}
+
+ShadowField::ShadowField(const EclipseFrame& frame) {
+  if (frame.kind != EclipseFrame::Kind::Solar) return;
+  table_ = &CoverTable::shared();
+  const Vec s{frame.sunKm[0], frame.sunKm[1], frame.sunKm[2]};
+  const Vec m{frame.moonKm[0], frame.moonKm[1], frame.moonKm[2]};
+  const Cones cones(s, m);
+  const Vec& a = cones.axis;
+  for (int i = 0; i < 3; ++i) {
+    sun_[i] = static_cast<float>(s[i]);
+    u_[i] = static_cast<float>(cones.u[i]);
+    w_[i] = static_cast<float>(cones.w[i]);
+    axis_[i] = static_cast<float>(a[i]);
+  }
+  moonU_ = static_cast<float>(dot(m, cones.u));
+  moonW_ = static_cast<float>(dot(m, cones.w));
+  moonDepth_ = static_cast<float>(dot(m, a));
+  outerKm_ = static_cast<float>(cones.outerKm);
+  outerSlope_ = static_cast<float>(cones.outerSlope);
+  innerKm_ = static_cast<float>(cones.innerKm);
+  innerSlope_ = static_cast<float>(cones.innerSlope);
+
+  // Where the penumbra can fall. Seen along the axis, the Earth's points
+  // lie within a disc of its equatorial radius, the penumbra within one of
+  // its widest radius round the axis's trace; a point's height toward the
+  // Sun is fixed by where it lies on the disc, to within the ellipsoid's
+  // difference from the sphere. The cap is centred on the sphere's point
+  // nearest that trace, wide enough for both spreads.
+  const double centreDepth = -dot(m, a);  // the Earth's centre beyond the Moon
+  const Vec trace{m[0] + centreDepth * a[0], m[1] + centreDepth * a[1], m[2] + centreDepth * a[2]};
+  const double traceKm = norm(trace);  // the axis's distance from the Earth's centre, gamma
+  constexpr double kSpheroidKm = 30.0;  // the ellipsoid's points and normals against the sphere's
+  const double reachKm = cones.outerKm + (centreDepth + kEarthEquatorKm) * cones.outerSlope + kSpheroidKm;
+  any_ = centreDepth > 0.0 && traceKm < kEarthEquatorKm + reachKm;
+  if (!any_) return;
+  const double re = kEarthEquatorKm;
+  const double onDiscKm = std::min(traceKm, re);
+  const auto heightAt = [re](double r) { return std::sqrt(std::max(0.0, re * re - r * r)); };
+  const double centreHeight = heightAt(onDiscKm);
+  const double lowest = heightAt(std::min(re, traceKm + reachKm));
+  const double highest = heightAt(std::max(0.0, traceKm - reachKm));
+  const double acrossKm = reachKm + (traceKm - onDiscKm);
+  const double upKm = std::max(centreHeight - lowest, highest - centreHeight) + 2.0 * kSpheroidKm;
+  const double chordKm = std::hypot(acrossKm, upKm);
+  Vec centre{centreHeight * -a[0], centreHeight * -a[1], centreHeight * -a[2]};
+  if (traceKm > 0.0) {
+    for (int i = 0; i < 3; ++i) centre[i] += trace[i] * (onDiscKm / traceKm);
+  }
+  const double nc = norm(centre);
+  for (int i = 0; i < 3; ++i) cap_[i] = static_cast<float>(centre[i] / nc);
+  const double chord = chordKm / re;
+  capCos_ = chord >= 2.0 ? -1.5f : static_cast<float>(1.0 - 0.5 * chord * chord) - 1e-4f;
 }
 
 }  // namespace orbelia::precise

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "precise/eclipses.h"
 
 namespace orbelia::precise {
 
@@ -15,30 +19,18 @@ inline constexpr double kEarthFlattening = 1.0 / 298.257223563;
 inline constexpr double kSunRadiusKm = 696000.0;
 inline constexpr double kMoonRadiusKm = 1737.4;
 
-enum class SolarType { Partial, Annular, Total, Hybrid };
-
 struct GeoPoint {
   double latDeg = 0.0;  // [-90, 90]
   double lonDeg = 0.0;  // [-180, 180]
 };
 
-// A solar eclipse as a whole: its span on the Earth and, when central, the
-// path of the central phase.
+// A solar eclipse as a whole and, when central, the path of its central
+// phase.
 struct SolarEclipse {
-  SolarType type = SolarType::Partial;
-  double greatestJdUt = 0.0;
-  double beginJdUt = 0.0;  // the penumbra first touches the Earth
-  double endJdUt = 0.0;    // and last leaves it
+  Eclipse eclipse;
   // Empty for a partial eclipse; the limits are where the Sun is just
   // covered (or just fits inside the Moon) at most.
   std::vector<GeoPoint> centreLine, northLimit, southLimit;
-};
-
-// A lunar eclipse's span: penumbral first to last contact.
-struct LunarEclipse {
-  double greatestJdUt = 0.0;
-  double beginJdUt = 0.0;
-  double endJdUt = 0.0;
 };
 
 struct EclipseFrame {
@@ -49,7 +41,7 @@ struct EclipseFrame {
   double moonKm[3] = {0, 0, 0};
   GeoPoint subMoon;  // where the Moon stands overhead (geocentric)
   std::shared_ptr<const SolarEclipse> solar;  // with Kind::Solar
-  std::shared_ptr<const LunarEclipse> lunar;  // with Kind::Lunar
+  std::shared_ptr<const Eclipse> lunar;       // with Kind::Lunar
 };
 
 // The Sun and the Moon at an instant (UT), with the eclipse in progress
@@ -73,28 +65,93 @@ LocalShadow ShadowAt(const EclipseFrame& frame, double latDeg, double lonDeg);
 // distance x between centres (both in the first's radii).
 double DiscCover(double k, double x);
 
+// The covered fraction of the Sun, DiscCover, on a grid of the discs'
+// ratio and distance, for the per-point work.
+class CoverTable {
+ public:
+  static constexpr float kMinK = 0.85f;
+  static constexpr float kMaxK = 1.15f;
+  static constexpr int kKs = 61;
+  static constexpr float kMaxX = 2.2f;
+  static constexpr int kXs = 1101;
+
+  static const CoverTable& shared();
+
+  float at(float k, float x) const {
+    const float fk = std::clamp((k - kMinK) * ((kKs - 1) / (kMaxK - kMinK)), 0.0f, kKs - 1.001f);
+    const float fx = std::clamp(x * ((kXs - 1) / kMaxX), 0.0f, kXs - 1.001f);
+    const int i = static_cast<int>(fk);
+    const int j = static_cast<int>(fx);
+    const float a = fk - static_cast<float>(i);
+    const float b = fx - static_cast<float>(j);
+    const float* r0 = v_.data() + i * kXs + j;
+    const float* r1 = r0 + kXs;
+    return (1 - a) * ((1 - b) * r0[0] + b * r0[1]) + a * ((1 - b) * r1[0] + b * r1[1]);
+  }
+
+ private:
+  CoverTable();
+  std::vector<float> v_;
+};
+
 // The frame's shadow for many points at a time, in float: the same as
-// ShadowAt less the rounding.
+// ShadowAt less the rounding. It works in the shadow's own frame: a point's
+// offset from the axis (the line from the Sun's centre through the Moon's)
+// against the radii of the cones that touch both bodies, the penumbra's
+// outside and the umbra's inside, at the point's depth along the axis.
 class ShadowField {
  public:
   explicit ShadowField(const EclipseFrame& frame);
 
   // Whether any point can be in the penumbra.
   bool any() const { return any_; }
-  // The Earth's unit vector (of the point's latitude and longitude) of
-  // the penumbra's side: only points with dot(v, capAxis) > capCos can be
-  // in it.
+  // A cap of the Earth's unit vectors (of the points' latitude and
+  // longitude) round the penumbra: only points with dot(v, capAxis) >
+  // capCos can be in it.
   const float* capAxis() const { return cap_; }
   float capCos() const { return capCos_; }
 
   // The covered fraction at the point of unit vector v; *core is 1 in the
-  // umbra, 2 in the antumbra, else 0.
-  float at(float vx, float vy, float vz, int* core) const;
+  // umbra, 2 in the antumbra, else 0. Points outside the penumbra cost a
+  // few products and no root.
+  float at(float vx, float vy, float vz, int* core) const {
+    *core = 0;
+    // The point on the ellipsoid, n(1 - e2 z^2)^-1/2 by its series: the
+    // terms left out are below a metre.
+    const float t = kE2f * vz * vz;
+    const float n = kEquatorKmF * (1.0f + t * (0.5f + 0.375f * t));
+    const float px = n * vx;
+    const float py = n * vy;
+    const float pz = n * (1.0f - kE2f) * vz;
+    const float xi = px * u_[0] + py * u_[1] + pz * u_[2] - moonU_;
+    const float eta = px * w_[0] + py * w_[1] + pz * w_[2] - moonW_;
+    const float depth = px * axis_[0] + py * axis_[1] + pz * axis_[2] - moonDepth_;
+    const float outer = outerKm_ + depth * outerSlope_;
+    const float off2 = xi * xi + eta * eta;
+    if (off2 >= outer * outer) return 0.0f;
+    // The Sun down: its direction from the point below the point's horizon.
+    if (sun_[0] * vx + sun_[1] * vy + sun_[2] * vz <= n * (1.0f - t)) return 0.0f;
+    const float inner = innerKm_ - depth * innerSlope_;  // < 0 past the umbra's tip
+    const float off = std::sqrt(off2);
+    if (off <= std::fabs(inner)) *core = inner > 0.0f ? 1 : 2;
+    // The Sun's and the Moon's radii seen from the point scale as the two
+    // cones' radii (outer + inner, outer - inner), their centres' distance
+    // as twice the offset.
+    const float unit = 1.0f / (outer - inner);
+    return table_->at((outer + inner) * unit, 2.0f * off * unit);
+  }
 
  private:
+  static constexpr auto kE2f = static_cast<float>(kEarthFlattening * (2.0 - kEarthFlattening));
+  static constexpr auto kEquatorKmF = static_cast<float>(kEarthEquatorKm);
   bool any_ = false;
-  float sun_[3] = {0, 0, 0};
-  float moon_[3] = {0, 0, 0};
+  const CoverTable* table_ = nullptr;
+  float sun_[3] = {0, 0, 0};                          // km
+  float u_[3] = {1, 0, 0}, w_[3] = {0, 1, 0};         // across the axis
+  float axis_[3] = {0, 0, 1};                         // from the Sun through the Moon
+  float moonU_ = 0, moonW_ = 0, moonDepth_ = 0;       // the Moon's centre, km
+  float outerKm_ = 0, outerSlope_ = 0;                // the penumbra's radius at the Moon, its growth a km
+  float innerKm_ = 0, innerSlope_ = 0;                // the umbra's
   float cap_[3] = {0, 0, 1};
   float capCos_ = 2;
 };

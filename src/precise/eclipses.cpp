@@ -154,6 +154,8 @@ Eclipse solarEclipse(const double tret[10], int flags, int flag) {
   e.greatestJd = tret[0];
   e.beginJd = orNaN(tret[2]);
   e.endJd = orNaN(tret[3]);
+  e.centralBeginJd = orNaN(tret[4]);
+  e.centralEndJd = orNaN(tret[5]);
   char err[AS_MAXCH] = {};
   double geo[10] = {};
   double attr[20] = {};
@@ -202,6 +204,7 @@ Eclipse lunarEclipse(const double tret[10], int flags, int flag) {
   e.sarosMember = sarosOf(attr[10]);
   e.deltaTSeconds = swe_deltat_ex(e.greatestJd, flag, err) * kSecondsPerDay;
   e.latDeg = e.lonDeg = e.magnitude = e.gamma = e.durationSeconds = e.pathWidthKm = kNaN;
+  e.centralBeginJd = e.centralEndJd = kNaN;
   e.beginJd = e.contactsJd[0];
   e.endJd = e.contactsJd[5];
   return e;

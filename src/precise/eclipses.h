@@ -45,6 +45,8 @@ struct Eclipse {
   double pathWidthKm = 0.0;     // width of the umbra's or antumbra's path there; NaN when partial
   double beginJd = 0.0;         // first and last contact of the penumbra with the Earth
   double endJd = 0.0;
+  double centralBeginJd = 0.0;  // and of the umbra or antumbra; NaN when partial
+  double centralEndJd = 0.0;
 
   // Lunar.
   double umbralMagnitude = 0.0;    // < 0 for a penumbral eclipse

@@ -29,6 +29,7 @@ class Swiss final : public PositionEngine {
     parallaxArcmin = std::asin(static_cast<double>(kEarthRadiusKm) / p.distanceKm) * kDegPerRad * 60.0;
   }
   double siderealFraction(TDateTime utc) const override { return SiderealHours(JulianDate(utc)) / 24.0; }
+  bool dearSidereal() const override { return true; }
   bool fromPlace(Body body, TDateTime utc, double latDeg, double lonDeg, Extended& raHours, Extended& decDeg,
                  double& distanceKm) const override {
     const double jd = JulianDate(utc);

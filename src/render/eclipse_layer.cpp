@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -42,6 +44,73 @@ QRgb darken(QRgb p, std::uint32_t keep) {
   return 0xFF000000u | rb | g;
 }
 
+// The rows of a view in blocks of kBlockPx pixels, each with the box that
+// its points' vectors (the view's frame) lie in, so that a frame skips the
+// blocks that its penumbra's cap cannot reach without reading their points.
+// One for each kind and size of view.
+constexpr int kBlockPx = 64;
+
+class RowBlocks {
+ public:
+  explicit RowBlocks(const ViewRows& rows) : first_(static_cast<std::size_t>(rows.height()) + 1, 0) {
+    ViewRows::Scratch scratch;
+    for (int y = 0; y < rows.height(); ++y) {
+      const ViewRow r = rows.row(y, scratch);
+      for (int b = 0; b < r.count; b += kBlockPx) {
+        std::array<float, 6> box{2, 2, 2, -2, -2, -2};
+        for (int i = b; i < std::min(r.count, b + kBlockPx); ++i) {
+          const float v[3] = {r.vx[i], r.vy[i], r.vz[i]};
+          for (std::size_t k = 0; k < 3; ++k) {
+            box[k] = std::min(box[k], v[k]);
+            box[k + 3] = std::max(box[k + 3], v[k]);
+          }
+        }
+        boxes_.push_back(box);
+      }
+      first_[static_cast<std::size_t>(y) + 1] = boxes_.size();
+    }
+  }
+
+  static std::shared_ptr<const RowBlocks> of(const ViewRows& rows) {
+    struct Kept {
+      ProjectionKind kind;
+      int width, height;
+      std::shared_ptr<const RowBlocks> blocks;
+    };
+    static std::mutex mutex;
+    static std::vector<Kept> kept;
+    const std::lock_guard<std::mutex> hold(mutex);
+    for (const Kept& k : kept) {
+      if (k.kind == rows.kind() && k.width == rows.width() && k.height == rows.height()) return k.blocks;
+    }
+    if (kept.size() >= 4) kept.erase(kept.begin());
+    kept.push_back({rows.kind(), rows.width(), rows.height(), std::make_shared<const RowBlocks>(rows)});
+    return kept.back().blocks;
+  }
+
+  // Flags the blocks of row y whose box reaches into the cap (axis c,
+  // cosine capCos); false when none does.
+  bool live(int y, const float* c, float capCos, std::vector<std::uint8_t>& out) const {
+    const std::size_t from = first_[static_cast<std::size_t>(y)];
+    const std::size_t to = first_[static_cast<std::size_t>(y) + 1];
+    out.resize(to - from);
+    bool any = false;
+    for (std::size_t b = from; b < to; ++b) {
+      const std::array<float, 6>& box = boxes_[b];
+      float most = 0.0f;  // the largest dot product with c over the box
+      for (std::size_t k = 0; k < 3; ++k) most += std::max(c[k] * box[k], c[k] * box[k + 3]);
+      const bool in = most > capCos - 1e-5f;
+      out[b - from] = in ? 1 : 0;
+      any = any || in;
+    }
+    return any;
+  }
+
+ private:
+  std::vector<std::size_t> first_;  // each row's first block; the last, the end
+  std::vector<std::array<float, 6>> boxes_;  // least x, y, z, then most
+};
+
 // Paints one row of the shadow from its points' unit vectors (Earth
 // frame); band holds the contour band of the row above and gets this one's.
 class RowPainter {
@@ -54,24 +123,35 @@ class RowPainter {
     for (std::size_t i = 0; i < 3; ++i) cap_[i] = turn_[i] * c[0] + turn_[3 + i] * c[1] + turn_[6 + i] * c[2];
   }
 
+  // live: a flag for each block of RowBlocks::kBlock pixels, false where
+  // none can be in the penumbra.
   void paint(QRgb* row, int x0, int count, const float* vx, const float* vy, const float* vz, int* band,
-             const int* bandAbove) {
+             const int* bandAbove, const std::uint8_t* live) {
+    live_ = live;
     paintBy(row, x0, count, band, bandAbove, [&](int i, float& x, float& y, float& z) {
       x = vx[i];
       y = vy[i];
       z = vz[i];
     });
+    live_ = nullptr;
   }
+
+  // The penumbra's cap in the points' frame.
+  const float* cap() const { return cap_; }
 
   // The same with the point of pixel i from point(i, x, y, z), asked for
   // only where the covered fraction is worked out.
   template <typename Point>
   void paintBy(QRgb* row, int x0, int count, int* band, const int* bandAbove, Point&& point) {
+    // Both are zero between rows: a row sets and clears only its shadow's.
     cover_.resize(static_cast<std::size_t>(std::max(count, 0)));
     core_.resize(cover_.size());
     const float* c = cap_;
     const float* m = turn_.data();
     const float capCos = field_.capCos();
+    // The pixels from first to last hold the row's shadow.
+    int first = count;
+    int last = -1;
     const auto at = [&](int i) {
       int core = 0;
       float o = 0.0f;
@@ -83,59 +163,67 @@ class RowPainter {
       }
       cover_[static_cast<std::size_t>(i)] = o;
       core_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(core);
+      if (o > 0.0f) {
+        first = std::min(first, i);
+        last = std::max(last, i);
+      }
     };
     // The covered fraction changes slowly over the penumbra: worked out
     // every few pixels and drawn straight between, except where a span
     // meets the edge of the penumbra, the horizon or the core, or comes
     // near enough to the core to hide one between its ends.
-    for (int i = 0; i < count; i += kSpan) at(i);
-    if (count > 0 && (count - 1) % kSpan != 0) at(count - 1);
+    const auto sample = [&](int i) {
+      if (live_ == nullptr || live_[i / kBlockPx] != 0) at(i);
+    };
+    for (int i = 0; i < count; i += kSpan) sample(i);
+    if (count > 0 && (count - 1) % kSpan != 0) sample(count - 1);
     for (int a = 0; a + 1 < count; a += kSpan) {
       const int b = std::min(a + kSpan, count - 1);
       const float oa = cover_[static_cast<std::size_t>(a)];
       const float ob = cover_[static_cast<std::size_t>(b)];
-      if (oa == 0.0f && ob == 0.0f && b - a == kSpan) {
-        for (int i = a + 1; i < b; ++i) {
-          cover_[static_cast<std::size_t>(i)] = 0.0f;
-          core_[static_cast<std::size_t>(i)] = 0;
-        }
-      } else if (oa > 0.0f && ob > 0.0f && oa < kNearCore && ob < kNearCore) {
+      if (oa == 0.0f && ob == 0.0f && b - a == kSpan) continue;  // zero already
+      if (oa > 0.0f && ob > 0.0f && oa < kNearCore && ob < kNearCore) {
         const float step = (ob - oa) / static_cast<float>(b - a);
-        for (int i = a + 1; i < b; ++i) {
-          cover_[static_cast<std::size_t>(i)] = oa + step * static_cast<float>(i - a);
-          core_[static_cast<std::size_t>(i)] = 0;
-        }
+        for (int i = a + 1; i < b; ++i) cover_[static_cast<std::size_t>(i)] = oa + step * static_cast<float>(i - a);
       } else {
         for (int i = a + 1; i < b; ++i) at(i);
       }
     }
+    // band holds -1 already where the row has no shadow.
     int left = -1;
-    for (int i = 0; i < count; ++i) {
-      const int x = x0 + i;
+    for (int i = first; i <= last; ++i) {
       const float o = cover_[static_cast<std::size_t>(i)];
-      int b = -1;
-      if (o > 0.0f) {
-        const int core = core_[static_cast<std::size_t>(i)];
-        b = std::min(kContourBands - 1, static_cast<int>(o * kContourBands));
-        QRgb& p = row[x];
-        if (core == 1) {
-          p = blend(p, kUmbraColor, kCoreWeight);
-        } else if (core == 2) {
-          p = blend(p, kAntumbraColor, kCoreWeight);
-        } else {
-          p = darken(p, static_cast<std::uint32_t>(256.0f - o * kPenumbraDark * 256.0f));
-        }
-        if (core == 0 && ((left >= 0 && left != b) || (bandAbove[x] >= 0 && bandAbove[x] != b))) {
+      if (!(o > 0.0f)) {
+        left = -1;
+        continue;
+      }
+      const int x = x0 + i;
+      const int core = core_[static_cast<std::size_t>(i)];
+      const int b = std::min(kContourBands - 1, static_cast<int>(o * kContourBands));
+      QRgb& p = row[x];
+      if (core == 1) {
+        p = blend(p, kUmbraColor, kCoreWeight);
+      } else if (core == 2) {
+        p = blend(p, kAntumbraColor, kCoreWeight);
+      } else {
+        p = darken(p, static_cast<std::uint32_t>(256.0f - o * kPenumbraDark * 256.0f));
+        if ((left >= 0 && left != b) || (bandAbove[x] >= 0 && bandAbove[x] != b)) {
           p = blend(p, kContourColor, kContourWeight);
         }
       }
       band[x] = b;
       left = b;
     }
+    if (first <= last) {
+      std::fill(cover_.begin() + first, cover_.begin() + last + 1, 0.0f);
+      std::fill(core_.begin() + first, core_.begin() + last + 1, std::uint8_t{0});
+    }
   }
 
  private:
   static constexpr int kSpan = 8;
+  static_assert(kBlockPx % kSpan == 0, "a block's samples are its own");
+  const std::uint8_t* live_ = nullptr;
   static constexpr float kNearCore = 0.9f;
   const precise::ShadowField& field_;
   std::array<float, 9> turn_{};
@@ -221,13 +309,15 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
   if (rows == nullptr || rows->width() != width || rows->height() != height) return;
   // The view's rows give their points in the view's frame, turned to the
   // Earth's only where they may be in the penumbra.
+  const std::shared_ptr<const RowBlocks> blocks = RowBlocks::of(*rows);
+  std::vector<std::uint8_t> live;
   ViewRows::Scratch scratch;
   for (int y = 0; y < height; ++y) {
     std::fill(bands.begin(), bands.end(), -1);
-    const ViewRow r = rows->row(y, scratch);
-    if (r.count > 0) {
+    if (blocks->live(y, painter.cap(), field.capCos(), live)) {
+      const ViewRow r = rows->row(y, scratch);
       auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-      painter.paint(row, r.x0, r.count, r.vx, r.vy, r.vz, bands.data(), above.data());
+      painter.paint(row, r.x0, r.count, r.vx, r.vy, r.vz, bands.data(), above.data(), live.data());
     }
     std::swap(bands, above);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "sky/event_finder.h"
 
@@ -100,24 +101,42 @@ void DayCurves::build(const SkyPlace& place, std::int64_t t0UtcMs, std::int64_t 
   moon_.build([&engine](TDateTime utc, Extended& ra, Extended& dec,
                         Extended& parallax) { engine.moon(utc, ra, dec, parallax); },
               from, to, kMoonNodeMs);
+  // Sidereal time runs nearly straight, with the nutation's ripples of a
+  // week and more: its nodes three hours apart interpolate to within
+  // 0.0003", the grain of a Julian day's double.
+  siderealNodes_ = engine.dearSidereal();
+  if (siderealNodes_) {
+    sidereal_.build(
+        [&engine](TDateTime utc, Extended& hours, Extended& unused1, Extended& unused2) {
+          hours = 24.0 * engine.siderealFraction(utc);
+          unused1 = unused2 = 0;
+        },
+        from, to, kMoonNodeMs);
+  }
+}
+
+double DayCurves::siderealFraction(std::int64_t utcMs) const {
+  if (!siderealNodes_) return engine_->siderealFraction(FromMsTimeLine(utcMs));
+  const double day = sidereal_.at(utcMs)[0] / 24.0;
+  return day - std::floor(day);
 }
 
 double DayCurves::sunAltDeg(std::int64_t utcMs) const {
   const std::array<double, 3> p = sun_.at(utcMs);
-  return GeocentricHorizontal(p[0], p[1], FromMsTimeLine(utcMs), place_, *engine_).altDeg;
+  return GeocentricHorizontalAt(p[0], p[1], siderealFraction(utcMs), place_).altDeg;
 }
 
 double DayCurves::sunHourAngleDeg(std::int64_t utcMs) const {
-  return HourAngleDeg(sun_.at(utcMs)[0], FromMsTimeLine(utcMs), place_, *engine_);
+  return HourAngleDegAt(sun_.at(utcMs)[0], siderealFraction(utcMs), place_);
 }
 
 double DayCurves::moonAboveRiseDeg(std::int64_t utcMs) const {
   const std::array<double, 3> p = moon_.at(utcMs);
-  return GeocentricHorizontal(p[0], p[1], FromMsTimeLine(utcMs), place_, *engine_).altDeg - MoonRiseAltDeg(p[2]);
+  return GeocentricHorizontalAt(p[0], p[1], siderealFraction(utcMs), place_).altDeg - MoonRiseAltDeg(p[2]);
 }
 
 double DayCurves::moonHourAngleDeg(std::int64_t utcMs) const {
-  return HourAngleDeg(moon_.at(utcMs)[0], FromMsTimeLine(utcMs), place_, *engine_);
+  return HourAngleDegAt(moon_.at(utcMs)[0], siderealFraction(utcMs), place_);
 }
 
 std::int32_t SkyZone::offsetAtUtc(std::int64_t utcMs) const {

@@ -116,10 +116,15 @@ class DayCurves {
   };
 
  private:
+  // The engine's sidereal time, or the nodes' where it is dear.
+  double siderealFraction(std::int64_t utcMs) const;
+
   SkyPlace place_;
   const PositionEngine* engine_ = &StandardEngine();
   Track sun_;
   Track moon_;
+  bool siderealNodes_ = false;
+  Track sidereal_;  // hours, unwrapped
 };
 
 // Sampling steps of the curves: short enough that neither body crosses a

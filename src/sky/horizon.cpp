@@ -22,13 +22,21 @@ double MoonDistanceEarthRadii(Extended parallaxArcmin) {
 }  // namespace
 
 double HourAngleDeg(Extended raHours, TDateTime utc, const SkyPlace& place, const PositionEngine& engine) {
+  return HourAngleDegAt(raHours, engine.siderealFraction(utc), place);
+}
+
+double HourAngleDegAt(Extended raHours, double siderealFraction, const SkyPlace& place) {
   return static_cast<double>(
-      NormalizeAngle180(static_cast<Extended>(place.lonDeg) - SubPointLongitude(raHours, utc, engine)));
+      NormalizeAngle180(static_cast<Extended>(place.lonDeg) - SubPointLongitudeAt(raHours, siderealFraction)));
 }
 
 Horizontal GeocentricHorizontal(Extended raHours, Extended decDeg, TDateTime utc, const SkyPlace& place,
                                 const PositionEngine& engine) {
-  const double h = HourAngleDeg(raHours, utc, place, engine) * kDegToRadD;
+  return GeocentricHorizontalAt(raHours, decDeg, engine.siderealFraction(utc), place);
+}
+
+Horizontal GeocentricHorizontalAt(Extended raHours, Extended decDeg, double siderealFraction, const SkyPlace& place) {
+  const double h = HourAngleDegAt(raHours, siderealFraction, place) * kDegToRadD;
   const double dec = static_cast<double>(decDeg) * kDegToRadD;
   const double lat = place.latDeg * kDegToRadD;
   const double sinAlt = std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(h);

@@ -24,6 +24,9 @@ struct Horizontal {
 Horizontal GeocentricHorizontal(Extended raHours, Extended decDeg, TDateTime utc, const SkyPlace& place,
                                 const PositionEngine& engine = StandardEngine());
 
+// The same from a Greenwich sidereal time (a fraction of 24 hours).
+Horizontal GeocentricHorizontalAt(Extended raHours, Extended decDeg, double siderealFraction, const SkyPlace& place);
+
 // A geocentric position moved to the surface of a spherical Earth, for a
 // body with equatorial horizontal parallax parallaxArcmin. The azimuth does
 // not change on a sphere.
@@ -47,6 +50,8 @@ SkyNow SkyAt(const SkyPlace& place, TDateTime utc, const PositionEngine& engine 
 // The hour angle at the place, degrees, (-180, 180]: 0 at the upper transit.
 double HourAngleDeg(Extended raHours, TDateTime utc, const SkyPlace& place,
                     const PositionEngine& engine = StandardEngine());
+
+double HourAngleDegAt(Extended raHours, double siderealFraction, const SkyPlace& place);
 
 // The fraction of the Moon's disc that the Sun lights, [0, 1], from the
 // engine's Sun and Moon (Meeus, Astronomical Algorithms, ch. 48).

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <numbers>
+#include <string>
 
 #include "precise/swiss_engine.h"
 
@@ -91,13 +92,42 @@ TEST(EclipseShadow, ObscurationAgreesWithLocalCircumstances) {
   }
 }
 
+// The cap round the penumbra holds every point that sees some of the Sun
+// covered, over a grid of the whole Earth: near first contact, at
+// greatest, for an eclipse whose shadow's axis passes near the Earth's
+// rim, and for partial ones whose axis misses it.
+TEST(EclipseShadow, CapHoldsThePenumbra) {
+  const double instants[] = {jd(2024, 4, 8, 15, 45), jd(2024, 4, 8, 18, 18), jd(2024, 4, 8, 20, 45),
+                             jd(2026, 8, 12, 17, 47), jd(2025, 3, 29, 10, 48), jd(2025, 9, 21, 19, 40)};
+  constexpr double r = std::numbers::pi / 180.0;
+  for (const double t : instants) {
+    SCOPED_TRACE(t);
+    const EclipseFrame f = EclipseFrameAt(t);
+    ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
+    const ShadowField field(f);
+    ASSERT_TRUE(field.any());
+    int inside = 0;
+    for (double lat = -89.5; lat < 90.0; lat += 1.0) {
+      for (double lon = -179.5; lon < 180.0; lon += 1.0) {
+        if (ShadowAt(f, lat, lon).obscuration <= 0.0) continue;
+        ++inside;
+        const double v[3] = {std::cos(lat * r) * std::cos(lon * r), std::cos(lat * r) * std::sin(lon * r),
+                             std::sin(lat * r)};
+        const float* c = field.capAxis();
+        ASSERT_GT(v[0] * c[0] + v[1] * c[1] + v[2] * c[2], field.capCos()) << lat << ", " << lon;
+      }
+    }
+    EXPECT_GT(inside, 0);
+  }
+}
+
 // The annular eclipse of 2023-10-14 seen from Albuquerque near its
 // greatest: the Moon wholly inside the Sun.
 TEST(EclipseShadow, AntumbraOfAnAnnularEclipse) {
   const double t = jd(2023, 10, 14, 16, 35);
   const EclipseFrame f = EclipseFrameAt(t);
   ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
-  EXPECT_EQ(SolarType::Annular, f.solar->type);
+  EXPECT_EQ(EclipseType::Annular, f.solar->eclipse.type);
   const LocalShadow s = ShadowAt(f, 35.0844, -106.6504);
   EXPECT_TRUE(s.antumbra);
   EXPECT_NEAR(libraryObscuration(t, 35.0844, -106.6504), s.obscuration, 0.005);
@@ -111,7 +141,7 @@ TEST(EclipseShadow, PathOfTotality2024AgainstNasa) {
   const EclipseFrame f = EclipseFrameAt(jd(2024, 4, 8, 18, 17));
   ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
   const SolarEclipse& e = *f.solar;
-  EXPECT_EQ(SolarType::Total, e.type);
+  EXPECT_EQ(EclipseType::Total, e.eclipse.type);
   ASSERT_FALSE(e.centreLine.empty());
   const GeoPoint greatest{25.0 + 17.4 / 60.0, -(104.0 + 8.3 / 60.0)};
   EXPECT_LT(nearestKm(e.centreLine, greatest), 15.0);
@@ -126,6 +156,73 @@ TEST(EclipseShadow, PathOfTotality2024AgainstNasa) {
   EXPECT_LT(dallasToCentre, nearestKm(e.northLimit, dallas));
   EXPECT_LT(dallasToCentre, nearestKm(e.southLimit, dallas));
   EXPECT_LT(nearestKm(e.southLimit, houston), nearestKm(e.centreLine, houston));
+}
+
+// NASA's Besselian elements of the total eclipse of 2027-08-02 (Espenak,
+// "Besselian Elements for the Total Solar Eclipse of 2027 Aug 02",
+// eclipse.gsfc.nasa.gov/SEbeselm/SEbeselm2001/SE2027Aug02Tbeselm.html):
+// polynomials in hours from 10:00 TDT, Delta T 71.7 s. How far a place on
+// the ground comes inside the umbra at most, km (negative: it stays
+// outside): 0 on the limits of the path, from the elements alone.
+double DeepestInUmbra2027Km(const GeoPoint& g) {
+  constexpr double r = std::numbers::pi / 180.0;
+  constexpr double kF = 1.0 / 298.257223563;
+  const auto poly = [](const double (&c)[4], double t) { return c[0] + t * (c[1] + t * (c[2] + t * c[3])); };
+  constexpr double x[4] = {-0.019645, 0.5447105, -0.0000444, -0.0000091};
+  constexpr double y[4] = {0.160063, -0.2111569, -0.0001217, 0.0000037};
+  constexpr double d[4] = {17.76247, -0.010181, -0.000004, 0};
+  constexpr double l2[4] = {-0.015464, 0.0000137, -0.0000128, 0};
+  constexpr double mu[4] = {328.42249, 15.002093, 0, 0};
+  constexpr double kTanF2 = 0.0045834;
+  constexpr double kDeltaTS = 71.7;
+  const double u = std::atan((1.0 - kF) * std::tan(g.latDeg * r));
+  const double rhoSin = (1.0 - kF) * std::sin(u);
+  const double rhoCos = std::cos(u);
+  const auto depth = [&](double t) {
+    const double h = (poly(mu, t) + g.lonDeg - 0.00417807 * kDeltaTS) * r;
+    const double dd = poly(d, t) * r;
+    const double xi = rhoCos * std::sin(h);
+    const double eta = rhoSin * std::cos(dd) - rhoCos * std::cos(h) * std::sin(dd);
+    const double zeta = rhoSin * std::sin(dd) + rhoCos * std::cos(h) * std::cos(dd);
+    const double radius = std::fabs(poly(l2, t) - zeta * kTanF2);
+    return (radius - std::hypot(poly(x, t) - xi, poly(y, t) - eta)) * kEarthEquatorKm;
+  };
+  // The deepest instant: the shadow crosses the place once, within hours
+  // of greatest eclipse (10:07 TDT); a coarse scan, then a golden section.
+  double best = -2.5;
+  for (double t = -2.5; t <= 2.5; t += 1.0 / 60.0) best = depth(t) > depth(best) ? t : best;
+  double a = best - 1.0 / 60.0, b = best + 1.0 / 60.0;
+  for (int i = 0; i < 60; ++i) {
+    const double m1 = b - 0.618034 * (b - a), m2 = a + 0.618034 * (b - a);
+    (depth(m1) > depth(m2) ? b : a) = depth(m1) > depth(m2) ? m2 : m1;
+  }
+  return depth(0.5 * (a + b));
+}
+
+// The limits of the path of totality of 2027-08-02, from the Atlantic to
+// the Indian Ocean, touch the umbra of NASA's elements: within 2.5 km. Of
+// that, about 1.5 km is the path's width (the Moon's mean radius here,
+// NASA's smaller umbral one there) and a kilometre its place (the
+// ephemerides and Delta T). The umbra's edge straight across the track at
+// each instant, instead of the limits, falls up to 6 km inside them where
+// the Sun is low.
+TEST(EclipseShadow, PathLimits2027AgainstNasaElements) {
+  const EclipseFrame f = EclipseFrameAt(jd(2027, 8, 2, 10, 7));
+  ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
+  const SolarEclipse& e = *f.solar;
+  struct Case {
+    const char* name;
+    const std::vector<GeoPoint>& line;
+  };
+  const Case cases[] = {{"north", e.northLimit}, {"south", e.southLimit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_GT(c.line.size(), 150u);  // a point a minute, over three hours
+    for (const GeoPoint& g : c.line) {
+      SCOPED_TRACE(std::to_string(g.latDeg) + ", " + std::to_string(g.lonDeg));
+      EXPECT_NEAR(0.0, DeepestInUmbra2027Km(g), 2.5);
+    }
+  }
 }
 
 // Only while an eclipse is under way: a solar one from the first to the
@@ -157,7 +254,7 @@ TEST(EclipseShadow, FramesOnlyDuringEclipses) {
   // The Moon overhead during the lunar eclipse: opposite the Sun.
   const EclipseFrame lunar = EclipseFrameAt(jd(2025, 9, 7, 18, 12));
   ASSERT_TRUE(lunar.lunar);
-  EXPECT_NEAR(jd(2025, 9, 7, 18, 12), lunar.lunar->greatestJdUt, 0.01);
+  EXPECT_NEAR(jd(2025, 9, 7, 18, 12), lunar.lunar->greatestJd, 0.01);
   EXPECT_NEAR(-6.0, lunar.subMoon.latDeg, 2.0);
 }
 

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "precise/swiss_engine.h"
+#include "sky/daily_events.h"
+#include "sky/event_finder.h"
 #include "sky/horizon.h"
 
 namespace orbelia::precise {
@@ -78,6 +82,56 @@ TEST(SwissPositions, AgreeWithTheStandardEngineWithinItsAccuracy) {
   EXPECT_LT(worst.moonDeg, 0.03);
   EXPECT_LT(worst.parallaxArcmin, 0.1);
   EXPECT_LT(worst.siderealS, 1.5);
+}
+
+// A day's events read the precise engine's sidereal time off nodes a few
+// hours apart: they stay within the event finder's second of those from
+// the exact one, through a year at Berlin and the midnight sun's edges at
+// Tromso, across the sidereal day's wrap at 24 h.
+TEST(SwissPositions, DayEventsWithInterpolatedSiderealTime) {
+  // The precise engine, its sidereal time worked out afresh each time.
+  class Exact final : public PositionEngine {
+   public:
+    void sun(TDateTime utc, Extended& ra, Extended& dec, Extended& eot) const override {
+      SwissEngine().sun(utc, ra, dec, eot);
+    }
+    void moon(TDateTime utc, Extended& ra, Extended& dec, Extended& parallax) const override {
+      SwissEngine().moon(utc, ra, dec, parallax);
+    }
+    double siderealFraction(TDateTime utc) const override { return SwissEngine().siderealFraction(utc); }
+  } exact;
+  ASSERT_TRUE(SwissEngine().dearSidereal());
+  SkyZone zone;
+  const auto near = [](const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (std::llabs(a[i] - b[i]) > kEventPrecisionMs) return false;
+    }
+    return true;
+  };
+  struct Case {
+    const char* name;
+    SkyPlace place;
+    SkyDate from;
+    int days, stepDays;
+  };
+  const Case cases[] = {{"Berlin", {52.52, 13.405}, {2024, 1, 1}, 366, 7}, {"Tromso", {69.6492, 18.9553}, {2024, 5, 14}, 8, 1}};
+  for (const Case& c : cases) {
+    for (int d = 0; d < c.days; d += c.stepDays) {
+      const SkyDate date = DateOfWallMs(WallMidnightMs(c.from) + d * 86'400'000LL);
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(date.month) + "-" + std::to_string(date.day));
+      DayEvents a;
+      DayEvents b;
+      ComputeDayEvents(c.place, date, zone, a, SwissEngine());
+      ComputeDayEvents(c.place, date, zone, b, exact);
+      EXPECT_TRUE(near(a.sunrises, b.sunrises) && near(a.sunsets, b.sunsets));
+      EXPECT_TRUE(near(a.civil.dawns, b.civil.dawns) && near(a.astronomical.dusks, b.astronomical.dusks));
+      EXPECT_TRUE(near(a.moonrises, b.moonrises) && near(a.moonsets, b.moonsets) &&
+                  near(a.moonTransits, b.moonTransits));
+      EXPECT_EQ(a.sunState, b.sunState);
+      EXPECT_NEAR(a.sunTransitAltDeg, b.sunTransitAltDeg, 1e-5);  // at transits a second apart at most
+    }
+  }
 }
 
 // The total eclipse of 2024-04-08 at Dallas (32.7767 N, 96.7970 W), from
