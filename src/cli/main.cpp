@@ -543,6 +543,7 @@ int Sky(const QStringList& args) {
                                            PlaceLabel(zonePlace) + " is not in the system's time zone database")};
     }
     options.zoneName = zonePlace.zone;
+    if (!user.place) options.zonePlace = zonePlace;
   }
   options.engine = ReadEngine(parser);
   try {

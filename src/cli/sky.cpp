@@ -273,6 +273,10 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
     if (!options.zoneName.empty()) {
       buffer += "Times in ";
       buffer += options.zoneName;
+      if (options.zonePlace) {
+        buffer += ", the zone of the nearest place: ";
+        buffer += PlaceLabel(*options.zonePlace);
+      }
       buffer.push_back('\n');
     }
     if (now) {

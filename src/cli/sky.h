@@ -28,6 +28,7 @@ struct SkyOptions {
   const PositionEngine* engine = &StandardEngine();  // the Sun's and the Moon's places
   std::optional<Place> named;   // the place that --user named, if it was a name
   std::string zoneName;         // --mode place: the IANA zone the clock passed to RunSky keeps
+  std::optional<Place> zonePlace;  // --mode place at a typed point: the nearest place, whose zone it is
 };
 
 // "2024-06-21" as a date. Throws InputError naming the text.

@@ -321,9 +321,17 @@ ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const 
   const std::string_view trimmed = TrimText(text);
   const std::vector<std::size_t> found = gazetteer.named(trimmed);
   if (found.empty()) {
-    // A text that starts like a number was meant as coordinates.
-    const char c = trimmed.empty() ? '\0' : trimmed.front();
-    if (trimmed.empty() || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') throw InputError(why);
+    // A text that starts like a number, or ends in one after its comma,
+    // was meant as coordinates: "91,0", "north,0".
+    const auto numeric = [](std::string_view part) {
+      part = TrimText(part);
+      const char c = part.empty() ? '\0' : part.front();
+      return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+    };
+    const std::size_t split = trimmed.find_last_of(",;");
+    if (trimmed.empty() || numeric(trimmed) || (split != std::string_view::npos && numeric(trimmed.substr(split + 1)))) {
+      throw InputError(why);
+    }
     throw InputError(Echo(trimmed) + " is neither LAT,LON nor a known place (try orbelia-cli places)");
   }
   const bool clear = found.size() == 1 || gazetteer.at(found[0]).population >= 10 * gazetteer.at(found[1]).population;

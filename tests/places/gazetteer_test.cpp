@@ -83,19 +83,21 @@ TEST(Gazetteer, CoordinatesStayCoordinates) {
 
 TEST(Gazetteer, RefusesUnknownAndAmbiguousNames) {
   struct Case {
+    const char* name;
     const char* text;
     const char* says;
     int lines;
   };
   const Case cases[] = {
-      {"Springfield", "Springfield, Missouri, US", 3},
-      {"Xqzzyville", "'Xqzzyville' is neither LAT,LON nor a known place", 1},
-      {"Paris, JP", "'Paris, JP' is neither", 1},
-      {"91,0", "'91' is not a latitude from -90 to 90 degrees", 1},
-      {"", "is not LAT,LON", 1},
+      {"ambiguous", "Springfield", "Springfield, Missouri, US", 3},
+      {"unknown", "Xqzzyville", "'Xqzzyville' is neither LAT,LON nor a known place", 1},
+      {"not in that country", "Paris, JP", "'Paris, JP' is neither", 1},
+      {"past the pole", "91,0", "'91' is not a latitude from -90 to 90 degrees", 1},
+      {"a word and a number: coordinates", "north,0", "'north' is not a latitude", 1},
+      {"empty", "", "is not LAT,LON", 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.name);
     try {
       ResolvePlace(c.text, PointFormat());
       ADD_FAILURE() << "no error";
