@@ -142,7 +142,8 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
   if (parser.isSet(help)) {
     // Qt names the executable's full path in the usage line; name the command.
     QString text = parser.helpText();
-    text.replace(0, text.indexOf('\n'), "Usage: orbelia-cli " + command + " [options]");
+    text.replace(0, text.indexOf('\n'),
+                 "Usage: orbelia-cli " + command + " [options]" + (positional ? " QUERY" : ""));
     WriteStdout(text.toLocal8Bit().toStdString());
     return false;
   }
