@@ -25,12 +25,6 @@ void AppendStringField(std::string& out, const char* key, std::string_view value
   out.push_back(',');
 }
 
-std::string PopulationText(std::int64_t population) {
-  std::string digits = std::to_string(population);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), " ");
-  return digits;
-}
-
 // "48.8534° N, 2.3488° E"
 std::string PlaceText(double latDeg, double lonDeg, const NumberFormat& nf) {
   std::string out;

@@ -107,13 +107,13 @@ bool LaterWordStarts(std::string_view name, std::string_view prefix) {
   return false;
 }
 
+}  // namespace
+
 std::string PopulationText(std::int64_t population) {
   std::string digits = std::to_string(population);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), " ");
   return digits;
 }
-
-}  // namespace
 
 std::string FoldName(std::string_view text) {
   std::string out;

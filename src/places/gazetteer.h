@@ -94,4 +94,7 @@ ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf,
 // "Tromsø, Troms og Finnmark, NO": how messages and headers name a place.
 std::string PlaceLabel(const Place& place);
 
+// "2 138 551": a population with its thousands apart.
+std::string PopulationText(std::int64_t population);
+
 }  // namespace orbelia
