@@ -606,7 +606,9 @@ int Eclipses(const QStringList& args) {
   if (parser.isSet("from")) options.from = parser.value("from").toStdString();
   if (parser.isSet("to")) options.to = parser.value("to").toStdString();
   if (parser.isSet("user")) {
-    options.place = SkyPlaceOf(ReadPosition(parser.value("user"), nf));
+    const ResolvedPlace user = ReadPosition(parser.value("user"), nf);
+    options.place = SkyPlaceOf(user);
+    options.named = user.place;
   }
   options.json = ReadJsonFormat(parser);
   options.reading = ReadReadingMode(parser);

@@ -187,7 +187,9 @@ TEST(PlaceNames, SkyAtGivesLocatorLightAndMeanSolarTime) {
 }
 
 TEST(PlaceNames, EveryTypedPositionTakesThem) {
-  EXPECT_EQ(0, RunCli("eclipses --from 2026-08-12 --to 2026-08-12 --user Madrid").status);
+  const QJsonObject eclipse = OneObject(RunCli("eclipses --from 2026-08-12 --to 2026-08-12 --user Madrid"));
+  EXPECT_EQ("Madrid", Str(eclipse["place"].toObject()["name"]));
+  EXPECT_TRUE(eclipse["local"].toObject()["visible"].toBool());
   const std::string out = " --out " + ::testing::TempDir() + "/orbelia_place_names.png";
   EXPECT_EQ(0, RunCli("render --user Dallas --projection globe --centre 'Paris, FR' --size 200x100" + out).status);
 }
