@@ -313,12 +313,13 @@ std::string PlaceLabel(const Place& place) {
   return label + ", " + place.countryCode;
 }
 
-ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const Gazetteer& gazetteer) {
+ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const Gazetteer* list) {
   std::string why;
   if (const std::optional<ExactPlace> typed = ParseExactPlace(text, nf, &why)) {
     return {typed->coord, typed->latDeg, typed->lonDeg, std::nullopt};
   }
   const std::string_view trimmed = TrimText(text);
+  const Gazetteer& gazetteer = list != nullptr ? *list : Gazetteer::Shared();
   const std::vector<std::size_t> found = gazetteer.named(trimmed);
   if (found.empty()) {
     // A text that starts like a number, or ends in one after its comma,

@@ -177,5 +177,18 @@ TEST(Gazetteer, ReadsItsTableFormat) {
   EXPECT_EQ(PlaceLabel(g.at(1)), "Small, XX");
 }
 
+TEST(Gazetteer, TakesTheBiggestOnlyAtTenTimesTheNext) {
+  const Gazetteer g(
+      "Ten\tA\tXX\tNowhere\tUTC\t1\t1\t1000\n"
+      "Ten\tB\tXX\tNowhere\tUTC\t2\t2\t100\n"
+      "Nine\tA\tXX\tNowhere\tUTC\t3\t3\t999\n"
+      "Nine\tB\tXX\tNowhere\tUTC\t4\t4\t100\n");
+  const ResolvedPlace ten = ResolvePlace("ten", PointFormat(), &g);
+  ASSERT_TRUE(ten.place);
+  EXPECT_EQ(ten.place->admin, "A");
+  EXPECT_THROW(ResolvePlace("nine", PointFormat(), &g), InputError);
+  EXPECT_EQ(ResolvePlace("Nine, B", PointFormat(), &g).place->population, 100);
+}
+
 }  // namespace
 }  // namespace orbelia
