@@ -48,8 +48,10 @@ std::array<double, 3> unitVector(double latDeg, double lonDeg) {
 }  // namespace
 
 bool IsAntipodal(const MapPath& path) {
-  return std::fabs(path.fromLatDeg + path.toLatDeg) < kAntipodeDeg &&
-         std::fabs(std::fabs(std::remainder(path.toLonDeg - path.fromLonDeg, 360.0)) - 180.0) < kAntipodeDeg;
+  // As vectors, so that any longitude of a pole is the pole.
+  const std::array<double, 3> a = unitVector(path.fromLatDeg, path.fromLonDeg);
+  const std::array<double, 3> b = unitVector(path.toLatDeg, path.toLonDeg);
+  return std::hypot(a[0] + b[0], a[1] + b[1], a[2] + b[2]) < kAntipodeDeg * kRad;
 }
 
 std::string PathLabelText(const MapPath& path, const NumberFormat& nf) {
