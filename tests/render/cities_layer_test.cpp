@@ -142,8 +142,8 @@ TEST(CitiesLayer, BiggerPlaceWinsAndHiddenPlacesAreSkipped) {
   globe.centreLonDeg = 20;
   const Drawn d = draw(cities, globe);
   ASSERT_EQ(d.labels.size(), 1u);
-  EXPECT_EQ(d.labels[0].name.text().toStdString(), "Paris");
-  EXPECT_EQ(d.labels[0].time.text().toStdString(), "09:05");
+  EXPECT_EQ(d.labels[0].nameText, "Paris");
+  EXPECT_EQ(d.labels[0].minuteOfDay, 9 * 60 + 5);
   const QRect& box = d.labels[0].box;
   EXPECT_GT(pixeltest::CountDifferences(d.picture, pixeltest::Uniform(1000, 500, qRgb(12, 34, 56)), box.left(),
                                         box.top(), box.right() + 1, box.bottom() + 1),
@@ -164,8 +164,8 @@ TEST(CitiesLayer, ClocksRunWithTheInstantWhileTheLabelsStay) {
   const Drawn after = draw(cities, {}, 1000, 500, kUtcMs + 60'000, &maps);
   ASSERT_EQ(before.labels.size(), after.labels.size());
   for (std::size_t i = 0; i < before.labels.size(); ++i) EXPECT_EQ(before.labels[i].box, after.labels[i].box);
-  EXPECT_EQ(before.labels[0].time.text().toStdString(), "08:05");
-  EXPECT_EQ(after.labels[0].time.text().toStdString(), "08:06");
+  EXPECT_EQ(before.labels[0].minuteOfDay, 8 * 60 + 5);
+  EXPECT_EQ(after.labels[0].minuteOfDay, 8 * 60 + 6);
 }
 
 TEST(GazetteerCities, BiggestFirstWithEachPlacesOwnSummerTime) {
