@@ -46,6 +46,7 @@ struct CitiesFrame {
   int textHeightPx = 0;
   double topPx = 0.0;         // nothing above this row (the text row's band)
   std::vector<QRect> avoid;   // other texts and the panel: no label overlaps them
+  std::vector<QRect> marks;   // marks drawn over the layer: no label overlaps them, a dot may lie under one
 };
 
 // The layer with what it keeps between frames: the placement, made again
@@ -66,8 +67,7 @@ class CitiesLayer {
 
   // Places the labels when the frame's key changed, and sets the clocks.
   void prepare(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
-  // Draws the labels, but those whose dot or text meets `skip`.
-  void draw(Canvas& canvas, const MapGeometry& geometry, const QRect& skip = QRect()) const;
+  void draw(Canvas& canvas, const MapGeometry& geometry) const;
   // The labels of the last frame drawn, biggest place first.
   const std::vector<Label>& labels() const { return labels_; }
   // Where a label's dot is drawn.
@@ -90,6 +90,7 @@ class CitiesLayer {
     std::size_t sourceSize = 0;
     std::string timeSeparator;
     std::vector<QRect> avoid;
+    std::vector<QRect> marks;
     bool operator==(const Key&) const = default;
   };
 
