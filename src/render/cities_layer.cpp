@@ -111,6 +111,7 @@ void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const Number
   if (!placed_ || !(key == key_)) {
     if (key.fontPx != key_.fontPx || key.source != key_.source || key.sourceSize != key_.sourceSize) {
       nameWidths_.clear();
+      names_.clear();
     }
     if (key.fontPx != key_.fontPx || key.timeSeparator != key_.timeSeparator || clocks_.empty()) {
       clocks_.assign(1440, QImage());
@@ -131,7 +132,7 @@ void CitiesLayer::draw(Canvas& canvas, const MapGeometry& g) const {
   for (const Label& l : labels_) {
     const QRect d = dotBox(l, g);
     canvas.Ellipse(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
-    canvas.blend(l.box.x(), l.box.y(), l.name);
+    canvas.blend(l.box.x(), l.box.y(), names_[l.city]);
     canvas.blend(l.box.x() + l.nameWidth + gap, l.box.y(), clocks_[static_cast<std::size_t>(l.minuteOfDay)]);
   }
   canvas.setBrushClear();
@@ -160,7 +161,10 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
   const double area = static_cast<double>(w) * h / g.scale;
   const auto most = static_cast<std::size_t>(std::max(1.0, std::floor(area / kAreaPerLabel)));
   const std::size_t scan = std::min(source.size(), std::max(kMinScan, kScanPerLabel * most));
-  if (nameWidths_.size() < scan) nameWidths_.resize(scan, -1);
+  if (nameWidths_.size() < scan) {
+    nameWidths_.resize(scan, -1);
+    names_.resize(scan);
+  }
 
   BoxIndex taken(w, h);
   for (const QRect& r : frame.avoid) taken.add(r.adjusted(-margin, -margin, margin, margin));
@@ -210,7 +214,9 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
       l.box = box;
       l.nameWidth = nameWidth;
       l.nameText = source.name(i);
-      l.name = canvas.textSprite(QString::fromUtf8(l.nameText), kNameColor, kShadowColor, shadow);
+      if (names_[i].isNull()) {
+        names_[i] = canvas.textSprite(QString::fromUtf8(l.nameText), kNameColor, kShadowColor, shadow);
+      }
       labels_.push_back(std::move(l));
       break;
     }

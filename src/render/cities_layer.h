@@ -61,7 +61,6 @@ class CitiesLayer {
     QRect box;             // the name and the time, the dot excluded
     int nameWidth = 0;
     std::string nameText;  // UTF-8
-    QImage name;           // the name over its shadow
     int minuteOfDay = 0;   // the local time shown, 0 ... 1439
   };
 
@@ -103,8 +102,11 @@ class CitiesLayer {
   int timeWidth_ = 0;  // the widest "hh:mm", measured with each placement
   std::int64_t minute_ = 0;
   bool timesSet_ = false;
-  // The names' widths at the key's font, measured once each.
+  // The names' widths at the key's font, measured once each, and the
+  // names over their shadows, made as they are first shown: a view that
+  // turns every frame places the labels anew, mostly of the same places.
   std::vector<int> nameWidths_;
+  std::vector<QImage> names_;
   // The times over their shadows, by the minute of the day, made as they
   // are first shown and kept while the font stays.
   std::vector<QImage> clocks_;
