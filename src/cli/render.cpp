@@ -197,7 +197,8 @@ MapPath ParseMapPath(std::string_view text, const NumberFormat& nf) {
     return MapPath{from.latDeg, from.lonDeg, to.latDeg, to.lonDeg};
   };
   const std::size_t first = text.find(':');
-  if (first == std::string_view::npos) {
+  const auto blank = [](std::string_view part) { return part.find_first_not_of(" \t") == std::string_view::npos; };
+  if (first == std::string_view::npos || blank(text.substr(0, first)) || blank(text.substr(text.rfind(':') + 1))) {
     throw InputError("takes FROM:TO, two places or LAT,LON positions such as Tokyo:'San Francisco', not " +
                      Echo(text));
   }

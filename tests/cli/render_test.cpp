@@ -400,6 +400,9 @@ TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
       {"--path Tokyo",
        "orbelia-cli: --path: takes FROM:TO, two places or LAT,LON positions such as Tokyo:'San Francisco', not "
        "'Tokyo'\n"},
+      {"--path Tokyo:",
+       "orbelia-cli: --path: takes FROM:TO, two places or LAT,LON positions such as Tokyo:'San Francisco', not "
+       "'Tokyo:'\n"},
       {"--path Tokyo:Qxzzyq",
        "orbelia-cli: --path: 'Qxzzyq' is neither LAT,LON nor a known place (try orbelia-cli places)\n"},
       {"--path Tokyo:Qx:zzyq", "orbelia-cli: --path: no colon splits 'Tokyo:Qx:zzyq' into two known places or "
