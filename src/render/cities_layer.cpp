@@ -105,15 +105,17 @@ QRect CitiesLayer::dotBox(const Label& label, const MapGeometry& g) {
 void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
   const MapGeometry& g = *frame.geometry;
   const MapProjection& p = g.projection;
-  Key key{p.kind(),        p.centreLatDeg(),  p.centreLonDeg(), p.widthPx(),       p.heightPx(),
-          g.mapX,          g.mapY,            canvas.width(),   canvas.height(),   g.fontPixels(),
-          frame.topPx,     frame.source,      frame.source->size(), nf.timeSeparator, frame.avoid, frame.marks};
+  Key key{p.kind(),        p.centreLatDeg(),  p.centreLonDeg(), p.widthPx(),         p.heightPx(),
+          g.mapX,          g.mapY,            canvas.width(),   canvas.height(),     g.fontPixels(),
+          g.lineWidth(),   frame.topPx,       frame.source,     frame.source->size(), nf.timeSeparator,
+          frame.avoid,     frame.marks};
   if (!placed_ || !(key == key_)) {
-    if (key.fontPx != key_.fontPx || key.source != key_.source || key.sourceSize != key_.sourceSize) {
+    const bool look = key.fontPx != key_.fontPx || key.shadowPx != key_.shadowPx;
+    if (look || key.source != key_.source || key.sourceSize != key_.sourceSize) {
       nameWidths_.clear();
       names_.clear();
     }
-    if (key.fontPx != key_.fontPx || key.timeSeparator != key_.timeSeparator || clocks_.empty()) {
+    if (look || key.timeSeparator != key_.timeSeparator || clocks_.empty()) {
       clocks_.assign(1440, QImage());
     }
     key_ = std::move(key);

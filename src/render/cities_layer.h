@@ -84,6 +84,7 @@ class CitiesLayer {
     int widthPx = 0;
     int heightPx = 0;
     int fontPx = 0;
+    int shadowPx = 0;
     double topPx = 0.0;
     const CitySource* source = nullptr;
     std::size_t sourceSize = 0;
