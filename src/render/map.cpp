@@ -20,6 +20,7 @@
 #include "observe/observation.h"
 #include "render/cancel.h"
 #include "render/canvas.h"
+#include "render/cities_layer.h"
 #include "render/huge_pages.h"
 #include "render/map_draw_cache.h"
 #include "render/map_internal.h"
@@ -29,6 +30,7 @@
 #include "render/projection.h"
 #include "render/view_base.h"
 #include "text/number_text.h"
+#include "time/tdatetime.h"
 
 namespace orbelia {
 namespace {
@@ -179,6 +181,41 @@ class Layers {
     const bool flat = g_.projection.kind() == ProjectionKind::Flat;
     DrawEclipse(maps_.RendBmp, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
   }
+
+  // The texts the cities and the path's label keep clear of.
+  std::vector<QRect>& textBoxes(const LineLayers& lines) {
+    std::vector<QRect>& boxes = cache_.citiesFrame.avoid;
+    boxes.clear();
+    lines.textBoxes(boxes);
+    return boxes;
+  }
+
+  // The band of the text row at the top, where labels do not go.
+  double labelTop() const { return g_.px(kTextRowY) + th_ + g_.px(kLabelGap); }
+
+  void preparePath(const std::vector<QRect>& avoid) {
+    cache_.path.prepare(c_, *scene_.path, {&g_, labelTop(), &avoid}, nf_);
+  }
+
+  void path() { cache_.path.draw(c_, g_, g_.px(kLinesTop)); }
+
+  void prepareCities() {
+    CitiesFrame& f = cache_.citiesFrame;
+    f.geometry = &g_;
+    f.source = scene_.citySource != nullptr ? scene_.citySource : &GazetteerCities();
+    f.utcMs = scene_.utcMs;
+    f.textHeightPx = th_;
+    f.topPx = labelTop();
+    f.marks.clear();
+    if (scene_.path) {
+      // The path's label stands first, and its ends' marks stay clear.
+      if (!cache_.path.labelBox().isEmpty()) f.avoid.push_back(cache_.path.labelBox());
+      f.marks = cache_.path.marks();
+    }
+    cache_.cities.prepare(c_, f, nf_);
+  }
+
+  void cities() { cache_.cities.draw(c_, g_); }
 
   // Whether any pixel of the view lies where the Sun is down: the globe
   // shows a hemisphere, which may be all by day (the limb at altitude 0,
@@ -353,6 +390,13 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
                    maps.creditBox.translated(-cache->shown.topLeft()));
   if (scene.degreeLines) lines.degreeLines();
   if (scene.timeZoneLines) lines.timeZoneLines();
+  if (scene.cities || scene.path) {
+    const std::vector<QRect>& avoid = layers.textBoxes(lines);
+    if (scene.path) layers.preparePath(avoid);
+    if (scene.cities) layers.prepareCities();
+    if (scene.cities) layers.cities();
+    if (scene.path) layers.path();
+  }
   lines.markers(static_cast<double>(sunLat), static_cast<double>(sunLon), static_cast<double>(moonLat),
                 static_cast<double>(moonLon));
   layers.textRow();
@@ -369,6 +413,7 @@ void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, 
   scene.moonLatText = obs.readouts[MoonLatLabel];
   scene.moonLonText = obs.readouts[MoonLonLabel];
   if (scene.eclipse) scene.eclipseFrame = precise::EclipseFrameAt(obs.julianDate);
+  scene.utcMs = ToMsTimeLine(obs.utc);
   DrawMap(maps, scene, obs.sunDecDeg, obs.sunLonDeg, obs.moonDecDeg, obs.moonLonDeg, obs.phase, nf);
 }
 

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/cities_layer.h"
 #include "render/map.h"
 #include "render/map_internal.h"
 #include "render/map_lines.h"
 #include "render/night.h"
+#include "render/path_layer.h"
 #include "render/view_base.h"
 
 namespace orbelia {
@@ -78,6 +80,9 @@ class MapDrawCache {
 
   NightLayer nightLayer;
   ViewLines lines;
+  CitiesLayer cities;
+  CitiesFrame citiesFrame;  // reused from frame to frame
+  PathLayer path;
   std::shared_ptr<const ViewRows> viewRows;  // the last view's pixels on the Earth
 
   // The size the city lights were last made for, or tried: a picture that
