@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   if (options.user) form.ShowUserPosition(*options.user);
   if (options.night) form.SetNightStyle(*options.night);
   if (options.eclipse) form.SetEclipseShadow(true);
+  if (options.cities) form.SetCities(true);
   if (options.view) form.ShowMapView(*options.view);
   form.show();
 
@@ -187,6 +189,27 @@ int main(int argc, char** argv) {
         painter.end();
         QCoreApplication::exit(SavePicture(shot.toImage(), options.mapMenuScreenshot) ? 0 : 1);
       });
+    });
+  } else if (!options.cardScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.ShowPointCard({options.cardPoint.Lat, options.cardPoint.Lon});
+      WhenExposed(&form, [&form] { return form.CardForm; }, [&form, &options] {
+        // The card is a window of its own: the two side by side.
+        const QPixmap window = form.grab();
+        const QPixmap card = form.CardForm->grab();
+        QImage shot(window.width() + card.width(), std::max(window.height(), card.height()), QImage::Format_RGB32);
+        shot.fill(QColor(240, 240, 240));
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, window);
+        painter.drawPixmap(window.width(), 0, card);
+        painter.end();
+        QCoreApplication::exit(SavePicture(shot, options.cardScreenshot) ? 0 : 1);
+      });
+    });
+  } else if (!options.pointerScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.PaintBoxMouseMove(Qt::NoButton, QPointF(options.pointerAt) + QPointF(0.5, 0.5));
+      QCoreApplication::exit(SavePicture(form, options.pointerScreenshot) ? 0 : 1);
     });
   } else if (!options.screenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {

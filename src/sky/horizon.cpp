@@ -28,9 +28,13 @@ double HourAngleDeg(Extended raHours, TDateTime utc, const SkyPlace& place, cons
 
 Horizontal GeocentricHorizontal(Extended raHours, Extended decDeg, TDateTime utc, const SkyPlace& place,
                                 const PositionEngine& engine) {
-  const double h = HourAngleDeg(raHours, utc, place, engine) * kDegToRadD;
-  const double dec = static_cast<double>(decDeg) * kDegToRadD;
-  const double lat = place.latDeg * kDegToRadD;
+  return HorizontalOfHourAngle(HourAngleDeg(raHours, utc, place, engine), static_cast<double>(decDeg), place.latDeg);
+}
+
+Horizontal HorizontalOfHourAngle(double hourAngleDeg, double decDeg, double latDeg) {
+  const double h = hourAngleDeg * kDegToRadD;
+  const double dec = decDeg * kDegToRadD;
+  const double lat = latDeg * kDegToRadD;
   const double sinAlt = std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(h);
   // Meeus 13.5 turned to count from north through east.
   const double east = -std::cos(dec) * std::sin(h);

@@ -24,6 +24,10 @@ struct Horizontal {
 Horizontal GeocentricHorizontal(Extended raHours, Extended decDeg, TDateTime utc, const SkyPlace& place,
                                 const PositionEngine& engine = StandardEngine());
 
+// The same from the hour angle (degrees, west of the meridian positive) and
+// the declination, at a latitude.
+Horizontal HorizontalOfHourAngle(double hourAngleDeg, double decDeg, double latDeg);
+
 // A geocentric position moved to the surface of a spherical Earth, for a
 // body with equatorial horizontal parallax parallaxArcmin. The azimuth does
 // not change on a sphere.

@@ -312,7 +312,12 @@ void TMainForm::createControls() {
   EclipseShadowBt->setToolTip(
       QStringLiteral("During a solar eclipse, the Moon's shadow and the path of totality;\n"
                      "during a lunar eclipse, where the Moon is up"));
-  for (QAction* check : {NightShadingBt, CityLightsBt, TwilightLinesBt, EclipseShadowBt}) check->setCheckable(true);
+  CitiesBt = MapPopup->addAction(QStringLiteral("Cities"));
+  CitiesBt->setObjectName(QStringLiteral("CitiesBt"));
+  CitiesBt->setToolTip(QStringLiteral("The largest places whose names fit, with their clocks"));
+  for (QAction* check : {NightShadingBt, CityLightsBt, TwilightLinesBt, EclipseShadowBt, CitiesBt}) {
+    check->setCheckable(true);
+  }
   MapPopup->addSeparator();
   // The view: one projection, and a centre unless a drag or a double click
   // chose another point.
@@ -364,10 +369,18 @@ void TMainForm::createControls() {
   EclipseBt = MapPopup->addAction(QStringLiteral("Eclipses..."));
   EclipseBt->setObjectName(QStringLiteral("EclipseBt"));
   EclipseBt->setToolTip(QStringLiteral("The coming solar and lunar eclipses; choose one to show it on the map"));
+  MapPopup->addSeparator();
+  SetPositionBt = MapPopup->addAction(QStringLiteral("Set as Your Position"));
+  SetPositionBt->setObjectName(QStringLiteral("SetPositionBt"));
+  SetPositionBt->setToolTip(QStringLiteral("Marks the point under the pointer as your position"));
+  GoToPlaceBt = MapPopup->addAction(QStringLiteral("Go to Place..."));
+  GoToPlaceBt->setObjectName(QStringLiteral("GoToPlaceBt"));
+  GoToPlaceBt->setToolTip(QStringLiteral("Marks a place, found by its name, as your position"));
   // A greyed item says why, in the tooltip the menu shows.
   MapPopup->setToolTipsVisible(true);
   enableSkyItem(false);
   showViewChecks();
+  createPointControls();
 
   createProductsPanel();  // over the map
 
