@@ -61,6 +61,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.org/orbelia/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugins (xcb for the window, offscreen for the tool)
 # at run time, where dpkg-shlibdeps cannot see them; nor can it see the
-# Swiss Ephemeris's data files, which libswe (found by it) reads.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, swe-basic-data")
+# Swiss Ephemeris's data files, which libswe (found by it) reads, nor the tz
+# database that the places' clocks read.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, swe-basic-data, tzdata")
 include(CPack)

@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libpng-dev
   libswe-dev swe-basic-data
+  libgeonames-dev libglib2.0-dev libgeographiclib-dev geographiclib-tools
   locales tzdata
   desktop-file-utils appstream dpkg-dev file man-db
 )

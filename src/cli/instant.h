@@ -8,14 +8,9 @@
 #include "astro/coord.h"
 #include "observe/observation.h"
 #include "platform/clock.h"
+#include "text/input_error.h"
 
 namespace orbelia {
-
-// A text on the command line or on standard input that does not read.
-class InputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // An instant as people type it: ISO 8601, "2012-11-03T00:00:00" with an
 // optional fraction of the second and an optional "Z" or offset ("+05:30",

@@ -8,7 +8,13 @@
 namespace orbelia {
 
 std::optional<TCoord> ParsePlace(std::string_view text, const NumberFormat& nf, std::string* why) {
-  const auto fail = [why](std::string reason) -> std::optional<TCoord> {
+  const std::optional<ExactPlace> exact = ParseExactPlace(text, nf, why);
+  if (!exact) return std::nullopt;
+  return exact->coord;
+}
+
+std::optional<ExactPlace> ParseExactPlace(std::string_view text, const NumberFormat& nf, std::string* why) {
+  const auto fail = [why](std::string reason) -> std::optional<ExactPlace> {
     if (why != nullptr) *why = std::move(reason);
     return std::nullopt;
   };
@@ -28,10 +34,11 @@ std::optional<TCoord> ParsePlace(std::string_view text, const NumberFormat& nf, 
     const char* name;
     double limitDeg;
     float* value;
+    double* exact;
   };
-  TCoord pos;
-  const Part parts[] = {{text.substr(0, split), kKindLatitude, "latitude", 90, &pos.Lat},
-                        {text.substr(split + 1), kKindLongitude, "longitude", 180, &pos.Lon}};
+  ExactPlace pos;
+  const Part parts[] = {{text.substr(0, split), kKindLatitude, "latitude", 90, &pos.coord.Lat, &pos.latDeg},
+                        {text.substr(split + 1), kKindLongitude, "longitude", 180, &pos.coord.Lon, &pos.lonDeg}};
   for (const Part& part : parts) {
     Extended typed = 0;
     if (!UnfoldedCoordinate(part.text, part.kind, nf, typed) ||
@@ -44,6 +51,7 @@ std::optional<TCoord> ParsePlace(std::string_view text, const NumberFormat& nf, 
       return fail(Echo(TrimText(part.text)) + " is not a " + part.name + " from -" + limit + " to " + limit +
                   " degrees");
     }
+    *part.exact = static_cast<double>(typed);
   }
   return pos;
 }

@@ -18,4 +18,13 @@ namespace orbelia {
 // text in *why.
 std::optional<TCoord> ParsePlace(std::string_view text, const NumberFormat& nf, std::string* why = nullptr);
 
+// The same reading, with the values in full precision as typed: latitude
+// and longitude in degrees.
+struct ExactPlace {
+  TCoord coord;      // as ParsePlace gives it
+  double latDeg = 0; // degrees, north positive, [-90, 90]
+  double lonDeg = 0; // degrees, east positive, [-180, 180]
+};
+std::optional<ExactPlace> ParseExactPlace(std::string_view text, const NumberFormat& nf, std::string* why = nullptr);
+
 }  // namespace orbelia

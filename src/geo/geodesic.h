@@ -1,0 +1,31 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace orbelia {
+
+// The shortest path between two points on the WGS84 ellipsoid
+// (GeographicLib, C. F. F. Karney, "Algorithms for geodesics", 2013), and
+// the long path: the same geodesic left the other way, at the bearing
+// + 180 degrees, for the rest of its circuit (360 degrees of arc on the
+// auxiliary sphere less the short path's arc).
+struct GeodesicSolution {
+  double distanceKm = 0;          // km along the short path, [0, 20004]
+  double bearingDeg = 0;          // initial azimuth at point 1, clockwise from true north, [0, 360)
+  double finalBearingDeg = 0;     // azimuth of travel on arrival at point 2, [0, 360)
+  double longPathDistanceKm = 0;  // km along the long path, [20003, 40008]
+  double longPathBearingDeg = 0;  // bearingDeg + 180, [0, 360)
+};
+
+// Latitudes in degrees [-90, 90], longitudes in degrees (any).
+GeodesicSolution SolveGeodesic(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg);
+
+// Points (latitude, longitude in (-180, 180], degrees) along the geodesic
+// from point 1 to point 2, the short path or the long path, evenly spaced
+// at most stepKm apart (a step below 1 m is taken as 1 m), both ends
+// included; the last is point 2 itself.
+std::vector<std::pair<double, double>> GeodesicPoints(double lat1Deg, double lon1Deg, double lat2Deg,
+                                                      double lon2Deg, double stepKm, bool longPath = false);
+
+}  // namespace orbelia
