@@ -15,10 +15,14 @@ namespace {
 
 constexpr std::size_t kSuggestions = 12;
 
+// "Springfield, Illinois, United States (US), 166,810 people": the region
+// tells apart places of one name.
 QString SuggestionText(const Place& place) {
-  return QStringLiteral("%1, %2 (%3), %4 people")
-      .arg(QString::fromStdString(place.name), QString::fromStdString(place.country),
-           QString::fromStdString(place.countryCode), QLocale(QLocale::English).toString(place.population));
+  QString text = QString::fromStdString(place.name) + QStringLiteral(", ");
+  if (!place.admin.empty() && place.admin != place.name) text += QString::fromStdString(place.admin) + QStringLiteral(", ");
+  return text + QStringLiteral("%1 (%2), %3 people")
+                    .arg(QString::fromStdString(place.country), QString::fromStdString(place.countryCode),
+                         QLocale(QLocale::English).toString(static_cast<qlonglong>(place.population)));
 }
 
 }  // namespace
