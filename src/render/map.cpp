@@ -20,6 +20,7 @@
 #include "observe/observation.h"
 #include "render/cancel.h"
 #include "render/canvas.h"
+#include "render/cities_layer.h"
 #include "render/huge_pages.h"
 #include "render/map_draw_cache.h"
 #include "render/map_internal.h"
@@ -29,6 +30,7 @@
 #include "render/projection.h"
 #include "render/view_base.h"
 #include "text/number_text.h"
+#include "time/tdatetime.h"
 
 namespace orbelia {
 namespace {
@@ -178,6 +180,19 @@ class Layers {
   void eclipse() {
     const bool flat = g_.projection.kind() == ProjectionKind::Flat;
     DrawEclipse(maps_.RendBmp, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
+  }
+
+  void cities(const LineLayers& lines) {
+    CitiesFrame& f = cache_.citiesFrame;
+    f.geometry = &g_;
+    f.source = scene_.citySource;
+    if (f.source == nullptr) return;
+    f.utcMs = scene_.utcMs;
+    f.textHeightPx = th_;
+    f.topPx = g_.px(kTextRowY) + th_ + g_.px(kLabelGap);
+    f.avoid.clear();
+    lines.textBoxes(f.avoid);
+    cache_.cities.draw(c_, f, nf_);
   }
 
   // Whether any pixel of the view lies where the Sun is down: the globe
@@ -353,6 +368,7 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
                    maps.creditBox.translated(-cache->shown.topLeft()));
   if (scene.degreeLines) lines.degreeLines();
   if (scene.timeZoneLines) lines.timeZoneLines();
+  if (scene.cities) layers.cities(lines);
   lines.markers(static_cast<double>(sunLat), static_cast<double>(sunLon), static_cast<double>(moonLat),
                 static_cast<double>(moonLon));
   layers.textRow();
@@ -369,6 +385,7 @@ void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, 
   scene.moonLatText = obs.readouts[MoonLatLabel];
   scene.moonLonText = obs.readouts[MoonLonLabel];
   if (scene.eclipse) scene.eclipseFrame = precise::EclipseFrameAt(obs.julianDate);
+  scene.utcMs = ToMsTimeLine(obs.utc);
   DrawMap(maps, scene, obs.sunDecDeg, obs.sunLonDeg, obs.moonDecDeg, obs.moonLonDeg, obs.phase, nf);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@ struct Observation;
 
 namespace orbelia {
 
+class CitySource;
 class MapDrawCache;
 
 // What DrawMap keeps between calls so that a composition allocates nothing
@@ -197,6 +199,9 @@ struct MapScene {
   precise::EclipseFrame eclipseFrame;   // read while eclipse is on (DrawObservation sets it)
   const TerminatorPoints* terminatorPoints = nullptr;  // read while terminator is on
   TCoord userPos;                                      // read while userPosition is on
+  bool cities = false;                     // the largest places that fit, with their local times
+  const CitySource* citySource = nullptr;  // read while cities is on; null: the gazetteer's places
+  std::int64_t utcMs = 0;                  // ms on the time line: the cities' clocks (DrawObservation sets it)
   // The readouts the text row repeats (UTF-8).
   std::string gmtText;
   std::string sunLatText;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/cities_layer.h"
 #include "render/map.h"
 #include "render/map_internal.h"
 #include "render/map_lines.h"
@@ -78,6 +79,8 @@ class MapDrawCache {
 
   NightLayer nightLayer;
   ViewLines lines;
+  CitiesLayer cities;
+  CitiesFrame citiesFrame;  // reused from frame to frame
   std::shared_ptr<const ViewRows> viewRows;  // the last view's pixels on the Earth
 
   // The size the city lights were last made for, or tried: a picture that

@@ -335,6 +335,22 @@ void LineLayers::viewLabels() {
   }
 }
 
+void LineLayers::textBoxes(std::vector<QRect>& out) const {
+  if (!panel_.isEmpty()) out.push_back(panel_);
+  if (!creditBox_.isEmpty()) out.push_back(creditBox_);
+  if (!scene_.degreeLines) return;
+  if (!flat()) {
+    out.insert(out.end(), cache_.lines.labelBoxes.begin(), cache_.lines.labelBoxes.end());
+    return;
+  }
+  // The meridians' labels along the bottom, the parallels' down the right.
+  out.emplace_back(0, meridianLabelY(), w_, h_ - meridianLabelY());
+  int widest = cache_.zeroLabelWidth;
+  for (const MapDrawCache::Label& l : cache_.parallels) widest = std::max(widest, l.width);
+  const int x = w_ - widest - g_.px(kLabelGap);
+  out.emplace_back(x, 0, w_ - x, h_);
+}
+
 template <typename F>
 void LineLayers::acrossSeam(int x, int reach, F&& draw) const {
   x = nearInt(x);

@@ -66,6 +66,10 @@ class LineLayers {
   void markers(double sunLatDeg, double sunLonDeg, double moonLatDeg, double moonLonDeg);
   void terminator();
   void userPosition();
+  // Adds the boxes of the texts these layers draw this frame (the grid's
+  // labels, the phase panel, the credit lines): what other labels keep
+  // clear of.
+  void textBoxes(std::vector<QRect>& out) const;
 
  private:
   bool flat() const;

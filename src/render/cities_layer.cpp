@@ -1,0 +1,218 @@
+#include "render/cities_layer.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "render/canvas.h"
+#include "render/map.h"
+
+namespace orbelia {
+namespace {
+
+constexpr QRgb kDotColor = qRgb(255, 255, 255);
+constexpr QRgb kDotOutlineColor = qRgb(0, 0, 0);
+constexpr QRgb kNameColor = qRgb(255, 255, 255);
+constexpr QRgb kTimeColor = qRgb(255, 226, 140);
+constexpr QRgb kShadowColor = qRgb(0, 0, 0);
+
+// Lengths below are pixels of the window's 1000 x 500 map; the layer
+// takes them through MapGeometry::px, never as they stand.
+constexpr int kDot = 5;         // the dot's box
+constexpr int kDotToLabel = 2;  // between the dot and its label
+constexpr int kNameToTime = 4;  // between the name and the time
+constexpr int kLabelMargin = 5; // kept clear round every label
+// The window map's area for each label at most. A larger picture draws
+// its labels larger too, but not as much larger as the picture is: the
+// limit grows with the scale, so that a larger picture shows more places
+// (a 3840 x 2160 one about four times as many).
+constexpr double kAreaPerLabel = 11000.0;
+// The places looked at for each label the picture may hold: the rest are
+// too small to win a place anyway.
+constexpr std::size_t kScanPerLabel = 40;
+constexpr std::size_t kMinScan = 2000;
+
+// Cells of the index of placed boxes, in canvas pixels.
+constexpr int kCellPx = 64;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The placed boxes, found by the cells they cover.
+class BoxIndex {
+ public:
+  BoxIndex(int width, int height)
+      : columns_(std::max(1, (width + kCellPx - 1) / kCellPx)), rows_(std::max(1, (height + kCellPx - 1) / kCellPx)),
+        cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
+
+  bool hits(const QRect& r) const {
+    bool hit = false;
+    each(r, [&](std::vector<QRect>& cell) {
+      for (const QRect& b : cell) {
+        if (b.intersects(r)) {
+          hit = true;
+          return;
+        }
+      }
+    });
+    return hit;
+  }
+
+  void add(const QRect& r) {
+    each(r, [&](std::vector<QRect>& cell) { cell.push_back(r); });
+  }
+
+ private:
+  template <typename F>
+  void each(const QRect& r, F&& f) const {
+    const int c0 = std::clamp(r.left() / kCellPx, 0, columns_ - 1);
+    const int c1 = std::clamp(r.right() / kCellPx, 0, columns_ - 1);
+    const int r0 = std::clamp(r.top() / kCellPx, 0, rows_ - 1);
+    const int r1 = std::clamp(r.bottom() / kCellPx, 0, rows_ - 1);
+    for (int y = r0; y <= r1; ++y) {
+      for (int x = c0; x <= c1; ++x) f(cells_[static_cast<std::size_t>(y * columns_ + x)]);
+    }
+  }
+
+  int columns_;
+  int rows_;
+  mutable std::vector<std::vector<QRect>> cells_;
+};
+
+}  // namespace
+
+std::string CityClockText(std::int64_t utcMs, int offsetMinutes, const NumberFormat& nf) {
+  const std::int64_t minutes = floorDiv(utcMs, 60'000) + offsetMinutes;
+  const auto ofDay = static_cast<int>(minutes - floorDiv(minutes, 1440) * 1440);
+  std::string s;
+  s += static_cast<char>('0' + ofDay / 600);
+  s += static_cast<char>('0' + ofDay / 60 % 10);
+  s += nf.timeSeparator;
+  s += static_cast<char>('0' + ofDay % 60 / 10);
+  s += static_cast<char>('0' + ofDay % 10);
+  return s;
+}
+
+void CitiesLayer::draw(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
+  const MapGeometry& g = *frame.geometry;
+  const MapProjection& p = g.projection;
+  Key key{p.kind(),        p.centreLatDeg(),  p.centreLonDeg(), p.widthPx(),       p.heightPx(),
+          g.mapX,          g.mapY,            canvas.width(),   canvas.height(),   g.fontPixels(),
+          frame.topPx,     frame.source,      frame.source->size(), nf.timeSeparator, frame.avoid};
+  if (!placed_ || !(key == key_)) {
+    if (key.fontPx != key_.fontPx || key.source != key_.source || key.sourceSize != key_.sourceSize) {
+      nameWidths_.clear();
+    }
+    key_ = std::move(key);
+    place(canvas, frame, nf);
+    placed_ = true;
+    timesSet_ = false;
+  }
+  setTimes(canvas, frame, nf);
+
+  const int dot = g.px(kDot);
+  const int shadow = g.lineWidth();
+  canvas.setPenWidth(1);
+  canvas.setPen(kDotOutlineColor, PenStyle::Solid);
+  canvas.setBrushSolid(kDotColor);
+  for (const Label& l : labels_) {
+    canvas.Ellipse(l.dotX - dot / 2, l.dotY - dot / 2, l.dotX - dot / 2 + dot, l.dotY - dot / 2 + dot);
+  }
+  canvas.setBrushClear();
+  canvas.setPenWidth(g.lineWidth());
+  const int gap = g.px(kNameToTime);
+  canvas.setFontColor(kShadowColor);
+  for (const Label& l : labels_) {
+    canvas.textOut(l.box.x() + shadow, l.box.y() + shadow, l.name);
+    canvas.textOut(l.box.x() + l.nameWidth + gap + shadow, l.box.y() + shadow, l.time);
+  }
+  canvas.setFontColor(kNameColor);
+  for (const Label& l : labels_) canvas.textOut(l.box.x(), l.box.y(), l.name);
+  canvas.setFontColor(kTimeColor);
+  for (const Label& l : labels_) canvas.textOut(l.box.x() + l.nameWidth + gap, l.box.y(), l.time);
+}
+
+void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
+  labels_.clear();
+  const MapGeometry& g = *frame.geometry;
+  const CitySource& source = *frame.source;
+  const int w = canvas.width();
+  const int h = canvas.height();
+  const int th = frame.textHeightPx;
+  const int shadow = g.lineWidth();
+  const int dot = g.px(kDot);
+  const int toLabel = g.px(kDotToLabel);
+  const int margin = g.px(kLabelMargin);
+  const int nameToTime = g.px(kNameToTime);
+
+  {
+    int digit = 0;
+    for (char d = '0'; d <= '9'; ++d) digit = std::max(digit, canvas.textWidth(QString(QChar(d))));
+    timeWidth_ = 4 * digit + canvas.textWidth(QString::fromStdString(nf.timeSeparator));
+  }
+
+  const double area = static_cast<double>(w) * h / g.scale;
+  const auto most = static_cast<std::size_t>(std::max(1.0, std::floor(area / kAreaPerLabel)));
+  const std::size_t scan = std::min(source.size(), std::max(kMinScan, kScanPerLabel * most));
+  if (nameWidths_.size() < scan) nameWidths_.resize(scan, -1);
+
+  BoxIndex taken(w, h);
+  for (const QRect& r : frame.avoid) taken.add(r.adjusted(-margin, -margin, margin, margin));
+  const auto inside = [&](const QRect& r) {
+    return r.left() >= 0 && r.right() < w && r.top() >= frame.topPx && r.bottom() < h;
+  };
+
+  for (std::size_t i = 0; i < scan && labels_.size() < most; ++i) {
+    const LatLon at = source.position(i);
+    const std::optional<PixelF> q = g.projection.forward(at.latDeg, at.lonDeg);
+    if (!q) continue;
+    const double fx = std::floor(q->x) + g.mapX;
+    const double fy = std::floor(q->y) + g.mapY;
+    if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
+    const int x = static_cast<int>(fx);
+    const int y = static_cast<int>(fy);
+    const QRect dotBox(x - dot / 2, y - dot / 2, dot, dot);
+    if (!inside(dotBox) || taken.hits(dotBox)) continue;
+
+    int& nameWidth = nameWidths_[i];
+    if (nameWidth < 0) nameWidth = canvas.textWidth(QString::fromUtf8(source.name(i)));
+    const int width = nameWidth + nameToTime + timeWidth_ + shadow;
+    const int top = y - th / 2;
+    const int height = th + shadow;
+    // Right of the dot where it fits, else left of it, above or below it.
+    for (const QRect box : {QRect(x + dot / 2 + 1 + toLabel, top, width, height),
+                            QRect(x - dot / 2 - toLabel - width, top, width, height),
+                            QRect(x - width / 2, y - dot / 2 - toLabel - height, width, height),
+                            QRect(x - width / 2, y + dot / 2 + 1 + toLabel, width, height)}) {
+      const QRect all = box.united(dotBox);
+      if (!inside(box) || taken.hits(all)) continue;
+      taken.add(all.adjusted(-margin, -margin, margin, margin));
+      Label l;
+      l.city = i;
+      l.dotX = x;
+      l.dotY = y;
+      l.box = box;
+      l.nameWidth = nameWidth;
+      l.name = canvas.prepareText(QString::fromUtf8(source.name(i)));
+      labels_.push_back(std::move(l));
+      break;
+    }
+  }
+}
+
+void CitiesLayer::setTimes(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
+  const std::int64_t minute = floorDiv(frame.utcMs, 60'000);
+  if (timesSet_ && minute == minute_) return;
+  for (Label& l : labels_) {
+    const std::string text = CityClockText(frame.utcMs, frame.source->offsetMinutes(l.city, frame.utcMs), nf);
+    l.time = canvas.prepareText(QString::fromUtf8(text));
+  }
+  minute_ = minute;
+  timesSet_ = true;
+}
+
+}  // namespace orbelia

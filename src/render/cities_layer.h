@@ -1,0 +1,103 @@
+#pragma once
+
+// The Cities layer: the largest places whose labels fit, each with a dot,
+// its name and its local time, in every view.
+
+#include <QRect>
+#include <QStaticText>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/map_projection.h"
+#include "text/number_format.h"
+
+namespace orbelia {
+
+class Canvas;
+struct MapGeometry;
+
+// The places the layer draws from, biggest first.
+class CitySource {
+ public:
+  virtual ~CitySource() = default;
+  virtual std::size_t size() const = 0;
+  virtual LatLon position(std::size_t i) const = 0;
+  virtual const std::string& name(std::size_t i) const = 0;  // UTF-8
+  // The place's clock against UTC at the instant, summer time included:
+  // minutes, east positive.
+  virtual int offsetMinutes(std::size_t i, std::int64_t utcMs) const = 0;
+};
+
+// The gazetteer's places, read on first use.
+const CitySource& GazetteerCities();
+
+// The local time of a place as the labels show it: "hh:mm" on a 24-hour
+// clock, with the locale's time separator.
+std::string CityClockText(std::int64_t utcMs, int offsetMinutes, const NumberFormat& nf);
+
+// What the layer needs of one frame besides the canvas.
+struct CitiesFrame {
+  const MapGeometry* geometry = nullptr;
+  const CitySource* source = nullptr;
+  std::int64_t utcMs = 0;  // ms on the time line
+  int textHeightPx = 0;
+  double topPx = 0.0;         // nothing above this row (the text row's band)
+  std::vector<QRect> avoid;   // other texts and the panel: no label overlaps them
+};
+
+// The layer with what it keeps between frames: the placement, made again
+// only when the view, the picture or what to avoid changes, and the time
+// texts, made again only when the minute changes.
+class CitiesLayer {
+ public:
+  struct Label {
+    std::size_t city = 0;  // into the source
+    int dotX = 0;          // the dot's centre, pixels of the canvas
+    int dotY = 0;
+    QRect box;             // the name and the time, the dot excluded
+    int nameWidth = 0;
+    QStaticText name;
+    QStaticText time;
+  };
+
+  void draw(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
+  // The labels of the last frame drawn, biggest place first.
+  const std::vector<Label>& labels() const { return labels_; }
+
+ private:
+  struct Key {
+    ProjectionKind kind = ProjectionKind::Flat;
+    double centreLatDeg = 0.0;
+    double centreLonDeg = 0.0;
+    int projectionWidthPx = 0;
+    int projectionHeightPx = 0;
+    int mapX = 0;
+    int mapY = 0;
+    int widthPx = 0;
+    int heightPx = 0;
+    int fontPx = 0;
+    double topPx = 0.0;
+    const CitySource* source = nullptr;
+    std::size_t sourceSize = 0;
+    std::string timeSeparator;
+    std::vector<QRect> avoid;
+    bool operator==(const Key&) const = default;
+  };
+
+  void place(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
+  void setTimes(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
+
+  Key key_;
+  bool placed_ = false;
+  std::vector<Label> labels_;
+  int timeWidth_ = 0;  // the widest "hh:mm", measured with each placement
+  std::int64_t minute_ = 0;
+  bool timesSet_ = false;
+  // The names' widths at the key's font, measured once each.
+  std::vector<int> nameWidths_;
+};
+
+}  // namespace orbelia
