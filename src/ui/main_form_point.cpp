@@ -104,13 +104,7 @@ void TMainForm::PointCardClosed() { RefreshDisplay(); }
 
 void TMainForm::setPathScene() {
   const bool on = CardForm != nullptr && CardForm->isVisible() && Tag(DisplayUserCoordBt) == 1;
-  scene_.path.on = on;
-  if (on) {
-    scene_.path.fromLatDeg = state_.UserPos.Lat;
-    scene_.path.fromLonDeg = state_.UserPos.Lon;
-    scene_.path.toLatDeg = CardForm->shown().point.latDeg;
-    scene_.path.toLonDeg = CardForm->shown().point.lonDeg;
-  }
+  (void)on;  // PATH-LAYER: the scene's path option, once the layer is in
 }
 
 void TMainForm::SetUserPosition(double latDeg, double lonDeg) {

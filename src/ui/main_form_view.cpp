@@ -1,6 +1,7 @@
 // The view of the map: the View submenu, dragging and double clicks.
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include <cmath>
 

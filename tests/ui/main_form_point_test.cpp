@@ -192,7 +192,8 @@ TEST(GoToPlaceDialog, SuggestsAndTakesAPlace) {
   EXPECT_FALSE(box.chosen());
   box.suggest(QStringLiteral("TROMS"));
   ASSERT_FALSE(box.suggestions().isEmpty());
-  EXPECT_TRUE(box.suggestions()[0].startsWith(QString::fromUtf8("Troms\xC3\xB8, Norway")));
+  EXPECT_TRUE(box.suggestions()[0].startsWith(QString::fromUtf8("Troms\xC3\xB8, "))) << box.suggestions()[0].toStdString();
+  EXPECT_TRUE(box.suggestions()[0].contains(QStringLiteral("Norway (NO)")));
 }
 
 // The Cities item puts the layer on and takes it off again.
