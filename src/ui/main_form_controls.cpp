@@ -364,18 +364,18 @@ void TMainForm::createControls() {
   ViewMenu->addSeparator();
   addItems(kCentres, CentreItems, QActionGroup::ExclusionPolicy::ExclusiveOptional);
   MapPopup->addSeparator();
-  SkyBt = MapPopup->addAction(QStringLiteral("Sun and Moon at Your Position..."));
-  SkyBt->setObjectName(QStringLiteral("SkyBt"));
-  EclipseBt = MapPopup->addAction(QStringLiteral("Eclipses..."));
-  EclipseBt->setObjectName(QStringLiteral("EclipseBt"));
-  EclipseBt->setToolTip(QStringLiteral("The coming solar and lunar eclipses; choose one to show it on the map"));
-  MapPopup->addSeparator();
   SetPositionBt = MapPopup->addAction(QStringLiteral("Set as Your Position"));
   SetPositionBt->setObjectName(QStringLiteral("SetPositionBt"));
   SetPositionBt->setToolTip(QStringLiteral("Marks the point under the pointer as your position"));
   GoToPlaceBt = MapPopup->addAction(QStringLiteral("Go to Place..."));
   GoToPlaceBt->setObjectName(QStringLiteral("GoToPlaceBt"));
   GoToPlaceBt->setToolTip(QStringLiteral("Marks a place, found by its name, as your position"));
+  MapPopup->addSeparator();
+  SkyBt = MapPopup->addAction(QStringLiteral("Sun and Moon at Your Position..."));
+  SkyBt->setObjectName(QStringLiteral("SkyBt"));
+  EclipseBt = MapPopup->addAction(QStringLiteral("Eclipses..."));
+  EclipseBt->setObjectName(QStringLiteral("EclipseBt"));
+  EclipseBt->setToolTip(QStringLiteral("The coming solar and lunar eclipses; choose one to show it on the map"));
   // A greyed item says why, in the tooltip the menu shows.
   MapPopup->setToolTipsVisible(true);
   enableSkyItem(false);
