@@ -295,6 +295,7 @@ int Render(const QStringList& args) {
       "  orbelia-cli render --at 2024-06-21T12:00:00Z --timezone-lines --user '48 51 N,2 21 E' --out solstice.jpg\n"
       "  orbelia-cli render --at 2024-12-21T18:00:00Z --night lights --out night.jpg\n"
       "  orbelia-cli render --size 3840x2160 --out wallpaper.jpg\n"
+      "  orbelia-cli render --cities --night shade --path Tokyo:'San Francisco' --out tokyo-sf.png\n"
       "  orbelia-cli render --projection globe --centre moon --night lights --out earth-from-the-moon.png\n"
       "  orbelia-cli render --projection azimuthal --centre user --user 52.52,13.40 --out berlin.png\n"
       "  orbelia-cli render --size 3840x2160 --every 10m --out ~/.cache/orbelia/wallpaper.jpg\n"
@@ -329,6 +330,11 @@ int Render(const QStringList& args) {
                   "is covered, with contours at 20, 40, 60 and 80 %, the umbra or antumbra, and the path of "
                   "totality or annularity; during a lunar eclipse, outline where the Moon is up. Nothing "
                   "otherwise."},
+      {"cities", "Draw the largest places whose labels fit, each with its local time (summer time included); "
+                 "larger pictures show more of them."},
+      {"path", "Draw the great-circle path (the geodesic on the WGS84 ellipsoid) from FROM to TO, each a "
+               "LAT,LON or a place name, with both ends marked and the distance and initial bearing by the "
+               "start. The first colon that splits it into two known places is taken.", "FROM:TO"},
       {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (degrees, "
                "minutes, seconds; N S E, and W or O (oeste) for west).", "LAT,LON"},
       {"projection", "How the Earth is laid on the picture: flat (the default), the map as the window shows it, "
@@ -359,6 +365,14 @@ int Render(const QStringList& args) {
   options.degreeMinutes = parser.isSet("dm");
   options.twilightLines = parser.isSet("twilight-lines");
   options.eclipse = parser.isSet("eclipse");
+  options.cities = parser.isSet("cities");
+  if (parser.isSet("path")) {
+    try {
+      options.path = ParseMapPath(parser.value("path").toStdString(), nf);
+    } catch (const InputError& e) {
+      throw BadArgument{QString::fromStdString(std::string("--path: ") + e.what())};
+    }
+  }
   if (parser.isSet("night")) {
     const QString night = parser.value("night");
     const std::optional<NightStyle> style = NightStyleNamed(night.toStdString());

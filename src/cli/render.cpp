@@ -21,6 +21,7 @@
 #include "cli/report.h"
 #include "files/atomic_file.h"
 #include "observe/observation.h"
+#include "places/gazetteer.h"
 #include "render/cancel.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
@@ -79,6 +80,8 @@ class FrameRenderer {
     scene_.twilightLines = options.twilightLines;
     scene_.eclipse = options.eclipse;
     scene_.view = options.view;
+    scene_.cities = options.cities;
+    scene_.path = options.path;
   }
 
   // The picture drawn on, allocated now rather than with the first frame.
@@ -185,6 +188,40 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view path) {
   if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) return ImageFormat::Jpeg;
   if (EndsWith(lower, ".png")) return ImageFormat::Png;
   return std::nullopt;
+}
+
+MapPath ParseMapPath(std::string_view text, const NumberFormat& nf) {
+  const auto ends = [&](std::size_t colon) {
+    const ResolvedPlace from = ResolvePlace(text.substr(0, colon), nf);
+    const ResolvedPlace to = ResolvePlace(text.substr(colon + 1), nf);
+    return MapPath{from.latDeg, from.lonDeg, to.latDeg, to.lonDeg};
+  };
+  const std::size_t first = text.find(':');
+  if (first == std::string_view::npos) {
+    throw InputError("takes FROM:TO, two places or LAT,LON positions such as Tokyo:'San Francisco', not " +
+                     Echo(text));
+  }
+  MapPath path;
+  if (text.find(':', first + 1) == std::string_view::npos) {
+    path = ends(first);
+  } else {
+    // Coordinates hold no colon, so at most the names do: the first split
+    // whose two sides both read.
+    std::optional<MapPath> found;
+    for (std::size_t at = first; at != std::string_view::npos && !found; at = text.find(':', at + 1)) {
+      try {
+        found = ends(at);
+      } catch (const InputError&) {
+      }
+    }
+    if (!found) throw InputError("no colon splits " + Echo(text) + " into two known places or positions");
+    path = *found;
+  }
+  if (IsAntipodal(path)) {
+    throw InputError("the two ends are antipodes: every great circle through them is as short, so there is no one "
+                     "path to draw");
+  }
+  return path;
 }
 
 std::optional<MapFit> MapFitNamed(std::string_view name) {

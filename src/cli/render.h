@@ -64,7 +64,15 @@ struct RenderOptions {
   bool twilightLines = false;
   bool eclipse = false;  // the Moon's shadow while an eclipse is under way
   MapView view;  // the projection and its centre; sun and moon follow each frame
+  bool cities = false;          // the largest places that fit, with their local times
+  std::optional<MapPath> path;  // the great-circle path between two places
 };
+
+// "FROM:TO": two places (LAT,LON or names, as ResolvePlace reads them) as
+// the ends of a path. A name with a colon of its own is found by trying
+// each colon in turn. Throws InputError, also for antipodes, between which
+// no one path runs.
+MapPath ParseMapPath(std::string_view text, const NumberFormat& nf);
 
 // "stretch", "crop" or "pad"; nothing for any other text.
 std::optional<MapFit> MapFitNamed(std::string_view name);

@@ -97,7 +97,12 @@ std::string CityClockText(std::int64_t utcMs, int offsetMinutes, const NumberFor
   return s;
 }
 
-void CitiesLayer::draw(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
+QRect CitiesLayer::dotBox(const Label& label, const MapGeometry& g) {
+  const int dot = g.px(kDot);
+  return {label.dotX - dot / 2, label.dotY - dot / 2, dot, dot};
+}
+
+void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
   const MapGeometry& g = *frame.geometry;
   const MapProjection& p = g.projection;
   Key key{p.kind(),        p.centreLatDeg(),  p.centreLonDeg(), p.widthPx(),       p.heightPx(),
@@ -113,27 +118,37 @@ void CitiesLayer::draw(Canvas& canvas, const CitiesFrame& frame, const NumberFor
     timesSet_ = false;
   }
   setTimes(canvas, frame, nf);
+}
 
-  const int dot = g.px(kDot);
+void CitiesLayer::draw(Canvas& canvas, const MapGeometry& g, const QRect& skip) const {
+  const auto shown = [&](const Label& l) {
+    return skip.isEmpty() || !(l.box.intersects(skip) || dotBox(l, g).intersects(skip));
+  };
   const int shadow = g.lineWidth();
   canvas.setPenWidth(1);
   canvas.setPen(kDotOutlineColor, PenStyle::Solid);
   canvas.setBrushSolid(kDotColor);
   for (const Label& l : labels_) {
-    canvas.Ellipse(l.dotX - dot / 2, l.dotY - dot / 2, l.dotX - dot / 2 + dot, l.dotY - dot / 2 + dot);
+    const QRect d = dotBox(l, g);
+    if (shown(l)) canvas.Ellipse(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
   }
   canvas.setBrushClear();
   canvas.setPenWidth(g.lineWidth());
   const int gap = g.px(kNameToTime);
   canvas.setFontColor(kShadowColor);
   for (const Label& l : labels_) {
+    if (!shown(l)) continue;
     canvas.textOut(l.box.x() + shadow, l.box.y() + shadow, l.name);
     canvas.textOut(l.box.x() + l.nameWidth + gap + shadow, l.box.y() + shadow, l.time);
   }
   canvas.setFontColor(kNameColor);
-  for (const Label& l : labels_) canvas.textOut(l.box.x(), l.box.y(), l.name);
+  for (const Label& l : labels_) {
+    if (shown(l)) canvas.textOut(l.box.x(), l.box.y(), l.name);
+  }
   canvas.setFontColor(kTimeColor);
-  for (const Label& l : labels_) canvas.textOut(l.box.x() + l.nameWidth + gap, l.box.y(), l.time);
+  for (const Label& l : labels_) {
+    if (shown(l)) canvas.textOut(l.box.x() + l.nameWidth + gap, l.box.y(), l.time);
+  }
 }
 
 void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
@@ -175,8 +190,8 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
     if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
     const int x = static_cast<int>(fx);
     const int y = static_cast<int>(fy);
-    const QRect dotBox(x - dot / 2, y - dot / 2, dot, dot);
-    if (!inside(dotBox) || taken.hits(dotBox)) continue;
+    const QRect spot(x - dot / 2, y - dot / 2, dot, dot);
+    if (!inside(spot) || taken.hits(spot)) continue;
 
     int& nameWidth = nameWidths_[i];
     if (nameWidth < 0) nameWidth = canvas.textWidth(QString::fromUtf8(source.name(i)));
@@ -188,7 +203,7 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
                             QRect(x - dot / 2 - toLabel - width, top, width, height),
                             QRect(x - width / 2, y - dot / 2 - toLabel - height, width, height),
                             QRect(x - width / 2, y + dot / 2 + 1 + toLabel, width, height)}) {
-      const QRect all = box.united(dotBox);
+      const QRect all = box.united(spot);
       if (!inside(box) || taken.hits(all)) continue;
       taken.add(all.adjusted(-margin, -margin, margin, margin));
       Label l;

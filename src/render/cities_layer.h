@@ -63,9 +63,14 @@ class CitiesLayer {
     QStaticText time;
   };
 
-  void draw(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
+  // Places the labels when the frame's key changed, and sets the clocks.
+  void prepare(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
+  // Draws the labels, but those whose dot or text meets `skip`.
+  void draw(Canvas& canvas, const MapGeometry& geometry, const QRect& skip = QRect()) const;
   // The labels of the last frame drawn, biggest place first.
   const std::vector<Label>& labels() const { return labels_; }
+  // Where a label's dot is drawn.
+  static QRect dotBox(const Label& label, const MapGeometry& geometry);
 
  private:
   struct Key {

@@ -182,18 +182,44 @@ class Layers {
     DrawEclipse(maps_.RendBmp, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
   }
 
-  void cities(const LineLayers& lines) {
+  // The texts the cities and the path's label keep clear of.
+  std::vector<QRect>& textBoxes(const LineLayers& lines) {
+    std::vector<QRect>& boxes = cache_.citiesFrame.avoid;
+    boxes.clear();
+    lines.textBoxes(boxes);
+    return boxes;
+  }
+
+  // The band of the text row at the top, where labels do not go.
+  double labelTop() const { return g_.px(kTextRowY) + th_ + g_.px(kLabelGap); }
+
+  // The path's label keeps clear of the cities' labels and dots where it can.
+  void preparePath(const std::vector<QRect>& avoid) {
+    std::vector<QRect>& rather = cache_.pathRather;
+    rather.clear();
+    if (scene_.cities) {
+      for (const CitiesLayer::Label& l : cache_.cities.labels()) {
+        rather.push_back(l.box);
+        rather.push_back(cache_.cities.dotBox(l, g_));
+      }
+    }
+    cache_.path.prepare(c_, *scene_.path, {&g_, labelTop(), &avoid, &rather}, nf_);
+  }
+
+  void path() { cache_.path.draw(c_, g_, g_.px(kLinesTop)); }
+
+  void prepareCities() {
     CitiesFrame& f = cache_.citiesFrame;
     f.geometry = &g_;
-    f.source = scene_.citySource;
-    if (f.source == nullptr) return;
+    f.source = scene_.citySource != nullptr ? scene_.citySource : &GazetteerCities();
     f.utcMs = scene_.utcMs;
     f.textHeightPx = th_;
-    f.topPx = g_.px(kTextRowY) + th_ + g_.px(kLabelGap);
-    f.avoid.clear();
-    lines.textBoxes(f.avoid);
-    cache_.cities.draw(c_, f, nf_);
+    f.topPx = labelTop();
+    cache_.cities.prepare(c_, f, nf_);
   }
+
+  // The cities but those under the path's label.
+  void cities() { cache_.cities.draw(c_, g_, scene_.path ? cache_.path.labelBox() : QRect()); }
 
   // Whether any pixel of the view lies where the Sun is down: the globe
   // shows a hemisphere, which may be all by day (the limb at altitude 0,
@@ -368,7 +394,15 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
                    maps.creditBox.translated(-cache->shown.topLeft()));
   if (scene.degreeLines) lines.degreeLines();
   if (scene.timeZoneLines) lines.timeZoneLines();
-  if (scene.cities) layers.cities(lines);
+  if (scene.cities || scene.path) {
+    // The cities' labels first, then the path's among them: clear of
+    // them where it can be, else over the ones it then hides.
+    const std::vector<QRect>& avoid = layers.textBoxes(lines);
+    if (scene.cities) layers.prepareCities();
+    if (scene.path) layers.preparePath(avoid);
+    if (scene.cities) layers.cities();
+    if (scene.path) layers.path();
+  }
   lines.markers(static_cast<double>(sunLat), static_cast<double>(sunLon), static_cast<double>(moonLat),
                 static_cast<double>(moonLon));
   layers.textRow();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "astro/coord.h"
@@ -17,6 +18,7 @@
 #include "render/map_view.h"
 #include "render/projection.h"
 #include "render/night.h"
+#include "render/path_layer.h"
 #include "text/number_format.h"
 
 namespace orbelia {
@@ -200,8 +202,9 @@ struct MapScene {
   const TerminatorPoints* terminatorPoints = nullptr;  // read while terminator is on
   TCoord userPos;                                      // read while userPosition is on
   bool cities = false;                     // the largest places that fit, with their local times
-  const CitySource* citySource = nullptr;  // read while cities is on; null: the gazetteer's places
+  const CitySource* citySource = nullptr;  // read while cities is on; null: the gazetteer's places (GazetteerCities)
   std::int64_t utcMs = 0;                  // ms on the time line: the cities' clocks (DrawObservation sets it)
+  std::optional<MapPath> path;             // the great-circle path from one point to another, when set
   // The readouts the text row repeats (UTF-8).
   std::string gmtText;
   std::string sunLatText;

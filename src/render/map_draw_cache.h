@@ -20,6 +20,7 @@
 #include "render/map_internal.h"
 #include "render/map_lines.h"
 #include "render/night.h"
+#include "render/path_layer.h"
 #include "render/view_base.h"
 
 namespace orbelia {
@@ -81,6 +82,8 @@ class MapDrawCache {
   ViewLines lines;
   CitiesLayer cities;
   CitiesFrame citiesFrame;  // reused from frame to frame
+  PathLayer path;
+  std::vector<QRect> pathRather;  // what the path's label keeps clear of where it can
   std::shared_ptr<const ViewRows> viewRows;  // the last view's pixels on the Earth
 
   // The size the city lights were last made for, or tried: a picture that

@@ -363,6 +363,28 @@ TEST_F(RenderCommand, EclipseShadowAsTheWindowDrawsIt) {
   }
 }
 
+TEST_F(RenderCommand, CitiesAndPathAsTheWindowDrawsThem) {
+  const Process p = RunCli("render --at 2024-03-20T12:00:00Z --cities --path 'Tokyo:San Francisco' --out '" +
+                               path("path.png") + "'",
+                           "LC_ALL=C");
+  ASSERT_EQ(0, p.status) << p.err;
+  QFile file(QString::fromStdString(path("path.png")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QImage written = DecodePng(file.readAll()).convertToFormat(QImage::Format_RGB32);
+
+  ObservationState state;
+  state.curTime = EncodeDateTime({2024, 3, 20, 12, 0, 0, 0}, PointFormat());
+  state.mode = TimeMode::Gmt;
+  Observation obs;
+  Observe(state, PointFormat(), obs);
+  MapBitmaps maps = BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()));
+  MapScene scene;
+  scene.cities = true;
+  scene.path = ParseMapPath("Tokyo:San Francisco", PointFormat());
+  DrawObservation(maps, scene, obs, PointFormat());
+  EXPECT_TRUE(written == maps.RendBmp);
+}
+
 TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
   struct Case {
     const char* args;
@@ -375,6 +397,16 @@ TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
       {"--centre north", "orbelia-cli: --centre must be LAT,LON, user, sun or moon, not 'north'\n"},
       {"--centre 91,0", "orbelia-cli: --centre: '91' is not a latitude from -90 to 90 degrees\n"},
       {"--projection globe --centre user", "orbelia-cli: --centre user needs --user LAT,LON\n"},
+      {"--path Tokyo",
+       "orbelia-cli: --path: takes FROM:TO, two places or LAT,LON positions such as Tokyo:'San Francisco', not "
+       "'Tokyo'\n"},
+      {"--path Tokyo:Qxzzyq",
+       "orbelia-cli: --path: 'Qxzzyq' is neither LAT,LON nor a known place (try orbelia-cli places)\n"},
+      {"--path Tokyo:Qx:zzyq", "orbelia-cli: --path: no colon splits 'Tokyo:Qx:zzyq' into two known places or "
+                               "positions\n"},
+      {"--path 40,-3.5:-40,176.5",
+       "orbelia-cli: --path: the two ends are antipodes: every great circle through them is as short, so there is "
+       "no one path to draw\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

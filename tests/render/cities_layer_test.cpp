@@ -163,5 +163,25 @@ TEST(CitiesLayer, ClocksRunWithTheInstantWhileTheLabelsStay) {
   EXPECT_EQ(after.labels[0].time.text().toStdString(), "08:06");
 }
 
+TEST(GazetteerCities, BiggestFirstWithEachPlacesOwnSummerTime) {
+  const CitySource& cities = GazetteerCities();
+  ASSERT_GT(cities.size(), 20000u);
+  std::size_t newYork = cities.size();
+  std::size_t sydney = cities.size();
+  for (std::size_t i = 0; i < cities.size(); ++i) {
+    if (cities.name(i) == "New York City" || cities.name(i) == "New York") newYork = std::min(newYork, i);
+    if (cities.name(i) == "Sydney") sydney = std::min(sydney, i);
+  }
+  ASSERT_LT(newYork, 100u);
+  ASSERT_LT(sydney, 200u);
+  // 2024-01-15 and 2024-07-15, 12:00 UTC: summer in the south, then in the north.
+  constexpr std::int64_t kJanuary = 1705320000000;
+  constexpr std::int64_t kJuly = 1721044800000;
+  EXPECT_EQ(cities.offsetMinutes(newYork, kJanuary), -300);
+  EXPECT_EQ(cities.offsetMinutes(newYork, kJuly), -240);
+  EXPECT_EQ(cities.offsetMinutes(sydney, kJanuary), 660);
+  EXPECT_EQ(cities.offsetMinutes(sydney, kJuly), 600);
+}
+
 }  // namespace
 }  // namespace orbelia

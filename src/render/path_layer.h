@@ -1,0 +1,89 @@
+#pragma once
+
+// The great-circle path between two points on the map: the geodesic on the
+// WGS84 ellipsoid, drawn in every view, cut at the seam, the limb and the
+// rim, with both ends marked and the distance and bearing by the start.
+
+#include <QRect>
+#include <QStaticText>
+
+#include <array>
+#include <vector>
+
+#include "render/geo_path.h"
+#include "render/map_projection.h"
+#include "text/number_format.h"
+
+namespace orbelia {
+
+class Canvas;
+struct MapGeometry;
+
+// From one point to another, degrees.
+struct MapPath {
+  double fromLatDeg = 0.0;  // [-90, 90]
+  double fromLonDeg = 0.0;  // east positive, any
+  double toLatDeg = 0.0;    // [-90, 90]
+  double toLonDeg = 0.0;    // east positive, any
+  bool operator==(const MapPath&) const = default;
+};
+
+// Whether the points are each other's antipodes (within a centimetre or
+// so): then every meridian through them is a shortest path, and there is
+// no one path to draw.
+bool IsAntipodal(const MapPath& path);
+
+// The label by the start: "8276 km  57.3°", the distance along the
+// short path rounded to the kilometre and its initial bearing, clockwise
+// from true north, to a tenth of a degree.
+std::string PathLabelText(const MapPath& path, const NumberFormat& nf);
+
+// The layer with what it keeps between frames: the geodesic's points while
+// the ends stay, their trace while the view stays too.
+class PathLayer {
+ public:
+  struct Frame {
+    const MapGeometry* geometry = nullptr;
+    double topPx = 0.0;              // nothing above this row (the text row's band)
+    const std::vector<QRect>* avoid = nullptr;   // texts the label keeps clear of
+    const std::vector<QRect>* rather = nullptr;  // texts it keeps clear of where it can (the cities')
+  };
+
+  // Works out the trace and where the label goes. Nothing for antipodes.
+  void prepare(Canvas& canvas, const MapPath& path, const Frame& frame, const NumberFormat& nf);
+  // The label's box; empty without one.
+  QRect labelBox() const { return drawable_ ? labelBox_ : QRect(); }
+  void draw(Canvas& canvas, const MapGeometry& geometry, double topPx) const;
+
+  // The trace of the last prepare, for tests.
+  const PixelPath& trace() const { return trace_; }
+
+ private:
+  struct TraceKey {
+    ProjectionKind kind = ProjectionKind::Flat;
+    double centreLatDeg = 0.0;
+    double centreLonDeg = 0.0;
+    int widthPx = 0;
+    int heightPx = 0;
+    int mapX = 0;
+    int mapY = 0;
+    bool operator==(const TraceKey&) const = default;
+  };
+
+  void placeLabel(Canvas& canvas, const Frame& frame);
+
+  bool made_ = false;
+  MapPath path_;
+  bool drawable_ = false;
+  std::vector<std::array<double, 3>> vectors_;  // unit vectors of the geodesic's points
+  QString labelText_;
+  std::string separator_;
+  bool traced_ = false;
+  TraceKey traceKey_;
+  PixelPath trace_;
+  QStaticText label_;
+  QRect labelBox_;
+  int fontPx_ = 0;
+};
+
+}  // namespace orbelia
