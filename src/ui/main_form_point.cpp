@@ -103,8 +103,10 @@ void TMainForm::ShowPointCard(LatLon point) {
 void TMainForm::PointCardClosed() { RefreshDisplay(); }
 
 void TMainForm::setPathScene() {
-  const bool on = CardForm != nullptr && CardForm->isVisible() && Tag(DisplayUserCoordBt) == 1;
-  (void)on;  // PATH-LAYER: the scene's path option, once the layer is in
+  scene_.path.reset();
+  if (CardForm == nullptr || !CardForm->isVisible() || Tag(DisplayUserCoordBt) != 1) return;
+  const LatLon to = CardForm->shown().point;
+  scene_.path = MapPath{state_.UserPos.Lat, state_.UserPos.Lon, to.latDeg, to.lonDeg};
 }
 
 void TMainForm::SetUserPosition(double latDeg, double lonDeg) {
