@@ -281,6 +281,8 @@ class TMainForm final : public QWidget {
   void showPointStatus(QPointF at);
   PointSkyFrame pointSkyFrame() const;
   PointCard::View cardView() const;
+  // Where the card opens: beside the window, or over the map away from the point.
+  void placeCard(LatLon point);
   // The card's path in the scene, while the card is open and the position shown.
   void setPathScene();
 

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "places/gazetteer.h"
 #include "platform/zone_clock.h"
@@ -95,9 +98,31 @@ void TMainForm::ShowPointCard(LatLon point) {
   PointCard::View view = cardView();
   view.point = point;
   CardForm->follow(view);
+  if (!CardForm->isVisible()) placeCard(point);
   CardForm->show();
   CardForm->raise();
   RefreshDisplay();  // the path to the point
+}
+
+void TMainForm::placeCard(LatLon point) {
+  CardForm->adjustSize();
+  const QRect window = frameGeometry();
+  const QScreen* screen = this->screen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : window;
+  const QSize card = CardForm->frameGeometry().size();
+  // Beside the window where the screen has room; else over the half of the
+  // map away from the point.
+  QPoint at(window.right() + 1, window.top());
+  if (at.x() + card.width() > area.right() + 1) at.setX(window.left() - card.width());
+  if (at.x() < area.left()) {
+    const std::optional<PixelF> pixel = shownProjection().forward(point.latDeg, point.lonDeg);
+    const bool pointOnLeft = pixel && pixel->x < maps_.RendBmp.width() / 2.0;
+    const QPoint mapCorner = PaintBox->mapToGlobal(QPoint(pointOnLeft ? PaintBox->width() - card.width() : 0, 0));
+    at = mapCorner;
+  }
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - card.width())));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - card.height())));
+  CardForm->move(at);
 }
 
 void TMainForm::PointCardClosed() { RefreshDisplay(); }
