@@ -209,7 +209,19 @@ int main(int argc, char** argv) {
   } else if (!options.pointerScreenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
       form.PaintBoxMouseMove(Qt::NoButton, QPointF(options.pointerAt) + QPointF(0.5, 0.5));
-      QCoreApplication::exit(SavePicture(form, options.pointerScreenshot) ? 0 : 1);
+      // A grab holds no mouse pointer: an arrow drawn where it stands.
+      QImage shot = form.grab().toImage();
+      const QPointF tip = QPointF(form.PaintBox->mapTo(&form, options.pointerAt));
+      const QPointF arrow[] = {{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}};
+      QPolygonF shape;
+      for (const QPointF& p : arrow) shape << tip + p;
+      QPainter painter(&shot);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(Qt::black, 1));
+      painter.setBrush(Qt::white);
+      painter.drawPolygon(shape);
+      painter.end();
+      QCoreApplication::exit(SavePicture(shot, options.pointerScreenshot) ? 0 : 1);
     });
   } else if (!options.screenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
