@@ -52,11 +52,22 @@ bool ReadPosition(const QString& text, TCoord& position) {
 }
 
 // A place as orbelia-cli reads one: "LAT,LON" or a name from the gazetteer.
+// The reason is one line, as every refusal here: an ambiguous name's
+// candidates and advice run on after its first line.
 std::optional<TCoord> ReadPlace(const std::string& text, const NumberFormat& nf, std::string& why) {
   try {
     return ResolvePlace(text, nf).coord;
   } catch (const InputError& e) {
-    why = e.what();
+    why.clear();
+    std::string_view rest = e.what();
+    for (int line = 0; !rest.empty(); ++line) {
+      const std::size_t end = rest.find('\n');
+      std::string_view piece = rest.substr(0, end);
+      piece.remove_prefix(std::min(piece.size(), piece.find_first_not_of(' ')));
+      if (line > 0) why += line == 1 ? " " : "; ";
+      why += piece;
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
     return std::nullopt;
   }
 }
