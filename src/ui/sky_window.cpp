@@ -10,37 +10,12 @@
 
 #include "places/gazetteer.h"
 #include "platform/zone_clock.h"
-
+#include "ui/row_group.h"
 
 namespace orbelia {
 namespace {
 
 constexpr const char* kPlaceTimeText = "Times of the place: the zone of the nearest town";
-
-// A group box of label/value rows; returns the value labels.
-std::vector<QLabel*> AddRows(QGroupBox* group, const std::vector<SkyRow>& rows) {
-  auto* grid = new QGridLayout(group);
-  grid->setHorizontalSpacing(16);
-  grid->setVerticalSpacing(2);
-  std::vector<QLabel*> values;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = static_cast<int>(i);
-    grid->addWidget(new QLabel(QString::fromUtf8(rows[i].label), group), r, 0);
-    auto* value = new QLabel(group);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(value, r, 1);
-    values.push_back(value);
-  }
-  grid->setColumnStretch(1, 1);
-  return values;
-}
-
-void SetTexts(const std::vector<QLabel*>& labels, const std::vector<SkyRow>& rows) {
-  for (std::size_t i = 0; i < labels.size() && i < rows.size(); ++i) {
-    const QString text = QString::fromStdString(rows[i].value);
-    if (labels[i]->text() != text) labels[i]->setText(text);
-  }
-}
 
 bool SameDay(const SkyWindow::View& a, const SkyWindow::View& b) {
   return a.place.latDeg == b.place.latDeg && a.place.lonDeg == b.place.lonDeg && a.date.year == b.date.year &&
