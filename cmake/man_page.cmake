@@ -105,6 +105,8 @@ command_section(ephemeris ephemeris)
 command_section(render render)
 command_section(sky sky)
 command_section(eclipses eclipses)
+command_section(places places)
+command_section(path path)
 
 file(WRITE ${OUT}.tmp ".TH ORBELIA\\-CLI 1 \"${DATE}\" \"orbelia-cli ${VERSION}\" \"User Commands\"
 .SH NAME
@@ -122,6 +124,12 @@ orbelia\\-cli \\- the Sun's and the Moon's positions, their times at a place, an
 .B orbelia\\-cli eclipses
 [\\fIoptions\\fR]
 .br
+.B orbelia\\-cli places
+[\\fIoptions\\fR] \\fIQUERY\\fR
+.br
+.B orbelia\\-cli path
+[\\fIoptions\\fR]
+.br
 .B orbelia\\-cli
 \\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR
 .SH DESCRIPTION
@@ -130,12 +138,15 @@ prints where the Sun and the Moon are overhead at an instant, with the values
 that the Orbelia window shows, and draws the window's map to a JPEG or PNG
 file. It lists the times of sunrise, sunset, twilight, moonrise and moonset at
 a place, and the solar and lunar eclipses with what a place sees of each. It
-needs no display.
+finds places by name in a built-in list of cities, and gives the distance and
+bearings between two places. It needs no display.
 .SH \"ORBELIA\\-CLI EPHEMERIS\"
 ${ephemeris}.SH \"ORBELIA\\-CLI RENDER\"
 ${render}.SH \"ORBELIA\\-CLI SKY\"
 ${sky}.SH \"ORBELIA\\-CLI ECLIPSES\"
-${eclipses}.SH \"EXIT STATUS\"
+${eclipses}.SH \"ORBELIA\\-CLI PLACES\"
+${places}.SH \"ORBELIA\\-CLI PATH\"
+${path}.SH \"EXIT STATUS\"
 0 on success, 1 when an input line does not read or a file cannot be written,
 2 for bad arguments.
 .SH \"SEE ALSO\"

@@ -4,8 +4,9 @@
 #   tools/test.sh --sanitize  builds into build-asan/ with ASan and UBSan and
 #                             runs the whole suite there
 # Under CI=true the plain run is followed by a sanitized run of the Qt-free
-# core's, the precise engine's and the command line's tests (labels core,
-# precise and cli): the whole sanitized suite would take CI past its time.
+# core's, the precise engine's, the places' and the command line's tests
+# (labels core, precise, places and cli): the whole sanitized suite would
+# take CI past its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=false
@@ -34,5 +35,5 @@ bash tools/build.sh
 if [ "${CI:-}" = "true" ]; then
   bash tools/build.sh --sanitize ci_sanitized_tests
   cd build-asan
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 -L '^(core|precise|cli)$'
+  ctest --output-on-failure -j "$(nproc)" --timeout 600 -L '^(core|precise|cli|places)$'
 fi

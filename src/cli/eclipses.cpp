@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/json_text.h"
+#include "cli/places.h"
 #include "cli/report.h"
 #include "cli/sky.h"
 #include "precise/eclipses.h"
@@ -105,7 +106,8 @@ void AppendLocalLunarJson(std::string& out, const precise::LocalLunar& l) {
   out += l.endsAfterMoonset ? "true}" : "false}";
 }
 
-void AppendEclipseJson(std::string& out, const Eclipse& e, const std::optional<precise::GeoPlace>& place) {
+void AppendEclipseJson(std::string& out, const Eclipse& e, const std::optional<precise::GeoPlace>& place,
+                       const std::optional<Place>& named) {
   const bool solar = e.kind == EclipseKind::Solar;
   out += solar ? "{\"kind\":\"solar\",\"type\":" : "{\"kind\":\"lunar\",\"type\":";
   AppendJsonString(out, precise::EclipseTypeName(e.type));
@@ -135,6 +137,10 @@ void AppendEclipseJson(std::string& out, const Eclipse& e, const std::optional<p
       AppendLocalLunarJson(out, precise::LunarAt(e, *place));
     }
   }
+  if (named) {
+    out += ",\"place\":";
+    AppendPlaceJson(out, *named);
+  }
   out += "}\n";
 }
 
@@ -163,7 +169,7 @@ std::string LatLonText(double lat, double lon, const NumberFormat& nf) {
 }
 
 void AppendEclipseText(std::string& out, const Eclipse& e, const std::optional<precise::GeoPlace>& place,
-                       const SkyZone& zone, const NumberFormat& nf) {
+                       const std::optional<Place>& named, const SkyZone& zone, const NumberFormat& nf) {
   const bool solar = e.kind == EclipseKind::Solar;
   std::vector<SkyRow> rows;
   out += LocalText(e.greatestJd, zone).substr(0, 10);
@@ -191,6 +197,7 @@ void AppendEclipseText(std::string& out, const Eclipse& e, const std::optional<p
   AppendSkyRows(out, rows, "  ");
   if (!place) return;
   out += "  seen from ";
+  if (named) out += PlaceLabel(*named) + "  ";
   AppendPlaceText(out, {place->latDeg, place->lonDeg}, nf);
   out += ":\n";
   rows.clear();
@@ -322,10 +329,10 @@ int RunEclipses(const EclipsesOptions& options, std::ostream& out, std::ostream&
   std::string buffer;
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (options.json) {
-      AppendEclipseJson(buffer, found[i], place);
+      AppendEclipseJson(buffer, found[i], place, options.named);
     } else {
       if (i > 0) buffer.push_back('\n');
-      AppendEclipseText(buffer, found[i], place, zone, nf);
+      AppendEclipseText(buffer, found[i], place, options.named, zone, nf);
     }
     WriteRecord(out, buffer);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/instant.h"
+#include "places/gazetteer.h"
 #include "platform/clock.h"
 #include "sky/daily_events.h"
 #include "text/number_format.h"
@@ -21,6 +22,7 @@ struct EclipsesOptions {
   bool solar = true;
   bool lunar = true;
   std::optional<SkyPlace> place;    // --user: local circumstances
+  std::optional<Place> named;       // the place that --user named, if it was a name
   ReadingMode reading;              // the zone of the text's times
   bool json = true;
 };

@@ -14,12 +14,14 @@
 #include "cli/engine_option.h"
 #include "cli/ephemeris.h"
 #include "cli/option_values.h"
+#include "cli/places.h"
 #include "cli/render.h"
 #include "cli/report.h"
 #include "cli/sky.h"
 #include "cli/wall_clock_wait.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
+#include "platform/zone_clock.h"
 #include "render/view_options.h"
 #include "text/angle_text.h"
 
@@ -33,6 +35,8 @@ const char* const kUsage =
     "Commands:\n"
     "  eclipses    list solar and lunar eclipses, and what a place sees of each\n"
     "  ephemeris   print the Sun's and the Moon's positions and the readouts\n"
+    "  path        print the distance and bearings between two places, short and long path\n"
+    "  places      find places by name in the built-in list of 24,000 cities\n"
     "  render      draw the map of an instant, or a series of frames, to JPEG or PNG\n"
     "  sky         print sunrise, sunset, twilight, moonrise and moonset at a place\n"
     "\n"
@@ -48,6 +52,11 @@ const char* const kInstantHelp =
 
 // A bad argument: one line on stderr, status 2.
 struct BadArgument {
+  QString message;
+};
+
+// Something the system lacks (a zone of the tz database): status 1.
+struct Failure {
   QString message;
 };
 
@@ -67,28 +76,43 @@ QString ParserError(const QCommandLineParser& parser) {
   return text + " (try --help)";
 }
 
-// The options that both commands take.
-void AddReadingOptions(QCommandLineParser& parser) {
+// The options that the commands with instants take; with place, the
+// --mode that reads times in the place's own zone.
+void AddReadingOptions(QCommandLineParser& parser, bool place = false) {
+  if (place) {
+    parser.addOption({"mode", "How a reading without Z or offset is taken, and the zone that times are shown in: "
+                              "local (the system zone, the default), gmt, zone (with --zone), or place: the place's "
+                              "own time zone, daylight saving included (for a typed LAT,LON, that of the nearest "
+                              "place of the built-in list).", "local|gmt|zone|place"});
+  } else {
+    parser.addOption({"mode", "How a reading without Z or offset is taken: local (the system zone, the default), "
+                              "gmt, or zone (with --zone).", "local|gmt|zone"});
+  }
   parser.addOptions({
-      {"mode", "How a reading without Z or offset is taken: local (the system zone, the default), gmt, "
-               "or zone (with --zone).", "local|gmt|zone"},
       {"zone", "The custom zone in hours east of Greenwich, for example 5.75 or -3.5 (implies --mode zone).",
        "HOURS"},
       {"dm", "Latitude and longitude readouts in degrees and minutes."},
   });
 }
 
-ReadingMode ReadReadingMode(const QCommandLineParser& parser) {
+// With placeMode, --mode place is read as local (the caller's clock is then
+// the place's zone) and *placeMode set.
+ReadingMode ReadReadingMode(const QCommandLineParser& parser, bool* placeMode = nullptr) {
   ReadingMode reading;
   const QString mode = parser.isSet("mode") ? parser.value("mode") : (parser.isSet("zone") ? "zone" : "local");
-  if (mode == "local") {
+  if (placeMode != nullptr) *placeMode = mode == "place";
+  if (mode == "place" && placeMode != nullptr) {
+    reading.mode = TimeMode::Local;
+  } else if (mode == "local") {
     reading.mode = TimeMode::Local;
   } else if (mode == "gmt") {
     reading.mode = TimeMode::Gmt;
   } else if (mode == "zone") {
     reading.mode = TimeMode::User;
   } else {
-    throw BadArgument{"--mode must be local, gmt or zone, not " + EchoQ(mode)};
+    throw BadArgument{QString(placeMode != nullptr ? "--mode must be local, gmt, zone or place, not "
+                                                   : "--mode must be local, gmt or zone, not ") +
+                      EchoQ(mode)};
   }
   reading.given = parser.isSet("mode") || parser.isSet("zone");
   if (reading.mode == TimeMode::User) {
@@ -107,7 +131,7 @@ ReadingMode ReadReadingMode(const QCommandLineParser& parser) {
 // Parses args for a command; false when help was printed. An option given
 // twice would have one of its values ignored: refused, unless repeatable.
 bool Parse(QCommandLineParser& parser, const QString& command, const QStringList& args,
-           const QStringList& repeatable = {}) {
+           const QStringList& repeatable = {}, bool positional = false) {
   // Our own help option: Qt's also offers --help-all, for options that this
   // tool does not take.
   const QCommandLineOption help({"h", "help"}, "Displays this help.");
@@ -118,11 +142,12 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
   if (parser.isSet(help)) {
     // Qt names the executable's full path in the usage line; name the command.
     QString text = parser.helpText();
-    text.replace(0, text.indexOf('\n'), "Usage: orbelia-cli " + command + " [options]");
+    text.replace(0, text.indexOf('\n'),
+                 "Usage: orbelia-cli " + command + " [options]" + (positional ? " QUERY" : ""));
     WriteStdout(text.toLocal8Bit().toStdString());
     return false;
   }
-  if (!parser.positionalArguments().isEmpty()) {
+  if (!positional && !parser.positionalArguments().isEmpty()) {
     throw BadArgument{"unexpected argument " + EchoQ(parser.positionalArguments().first()) + " (try --help)"};
   }
   QStringList seen;
@@ -244,13 +269,24 @@ int Ephemeris(const QStringList& args) {
   }
 }
 
-TCoord ReadUserPosition(const QString& text, const NumberFormat& nf) {
+// A position typed as LAT,LON or a place's name, for the option named.
+ResolvedPlace ReadPosition(const QString& text, const NumberFormat& nf, const char* option = "--user") {
   try {
-    return ParseUserPosition(text.toStdString(), nf);
+    return ResolvePlace(text.toStdString(), nf);
   } catch (const InputError& e) {
-    throw BadArgument{QString::fromStdString(std::string("--user: ") + e.what())};
+    throw BadArgument{QString::fromStdString(std::string(option) + ": " + e.what())};
   }
 }
+
+// A sky place: a name's coordinates in full, typed ones as the window keeps them.
+SkyPlace SkyPlaceOf(const ResolvedPlace& at) {
+  if (at.place) return {at.latDeg, at.lonDeg};
+  return {at.coord.Lat, at.coord.Lon};
+}
+
+const char* const kPositionHelp =
+    "typed as in the window (45.5,-73.6 or '34 36 12 S,58 22 54 O'), or a place's name: 'Tromso', "
+    "'Paris, FR', 'Springfield, Illinois' (see the places command)";
 
 int Render(const QStringList& args) {
   QCommandLineParser parser;
@@ -336,15 +372,16 @@ int Render(const QStringList& args) {
                "LAT,LON or a place name, with both ends marked and the distance and initial bearing by the "
                "start. The first colon that splits it into two known places is taken.", "FROM:TO"},
       {"user", "Mark a position, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (degrees, "
-               "minutes, seconds; N S E, and W or O (oeste) for west).", "LAT,LON"},
+               "minutes, seconds; N S E, and W or O (oeste) for west), or a place's name: 'Tromso', 'Paris, FR'.",
+       "LAT,LON|PLACE"},
       {"projection", "How the Earth is laid on the picture: flat (the default), the map as the window shows it, "
                      "turned to the centre's longitude; globe, the hemisphere seen from far above the centre; "
                      "azimuthal, the whole Earth in a disc, distances from the centre true and its antipode on the "
                      "rim; or mollweide, the whole Earth in an equal-area 2:1 oval.",
        "flat|globe|azimuthal|mollweide"},
-      {"centre", "The point in the middle of the view: LAT,LON typed as for --user (default 0,0); user, the "
-                 "--user position; sun, the point below the Sun (the Earth as the Sun sees it, all of it lit); "
-                 "or moon, the point below the Moon.", "LAT,LON|user|sun|moon"},
+      {"centre", "The point in the middle of the view: LAT,LON or a place, typed as for --user (default 0,0); "
+                 "user, the --user position; sun, the point below the Sun (the Earth as the Sun sees it, all of "
+                 "it lit); or moon, the point below the Moon.", "LAT,LON|PLACE|user|sun|moon"},
   });
   AddReadingOptions(parser);
   // --at twice has a message of its own.
@@ -385,14 +422,30 @@ int Render(const QStringList& args) {
     if (!mapFit) throw BadArgument{"--fit must be stretch, crop or pad, not " + EchoQ(fit) + " (try --help)"};
     options.fit = *mapFit;
   }
-  if (parser.isSet("user")) options.user = ReadUserPosition(parser.value("user"), nf);
+  if (parser.isSet("user")) options.user = ReadPosition(parser.value("user"), nf).coord;
   std::string why;
   if (parser.isSet("projection") &&
       !ReadProjectionOption(parser.value("projection").toStdString(), options.view, &why)) {
     throw BadArgument{QString::fromStdString(why) + " (try --help)"};
   }
   if (parser.isSet("centre") && !ReadCentreOption(parser.value("centre").toStdString(), nf, options.view, &why)) {
-    throw BadArgument{QString::fromStdString(why)};
+    // Not a point or a followed body: a place's name, or the reason.
+    const std::string text = parser.value("centre").toStdString();
+    ResolvedPlace centre;
+    try {
+      centre = ResolvePlace(text, nf);
+    } catch (const InputError& e) {
+      // An unknown word gets the choices; an ambiguous name its candidates
+      // (more than one line), a point that does not read the reason.
+      const bool unknownWord = text.find_first_of(",;") == std::string::npos &&
+                               std::string_view(e.what()).find('\n') == std::string_view::npos;
+      throw BadArgument{QString::fromStdString(
+          unknownWord ? "--centre must be LAT,LON, a place, user, sun or moon, not " + Echo(TrimText(text))
+                      : "--centre: " + std::string(e.what()))};
+    }
+    options.view.centre = ViewCentre::Point;
+    options.view.centreLatDeg = centre.latDeg;
+    options.view.centreLonDeg = centre.lonDeg;
   }
   // The disc and the oval are laid into the picture as they are.
   if (parser.isSet("fit") && options.view.projection != ProjectionKind::Flat) {
@@ -436,7 +489,15 @@ int Sky(const QStringList& args) {
               "transit and its altitude, the day length, civil, nautical and astronomical dawn and dusk (-6,\n"
               "-12, -18 degrees), every moonrise, moonset and Moon's transit, and the lit fraction of its\n"
               "disc at local noon. With --at, also the Sun's and the Moon's altitude and azimuth (from north\n"
-              "through east; the Moon's seen from the place) and the Moon's distance from the place.\n"
+              "through east; the Moon's seen from the place), the Moon's distance from the place, how light\n"
+              "it is (day, civil, nautical or astronomical twilight, night: the Sun's centre above -0.833,\n"
+              "-6, -12, -18 degrees), the local mean solar time and the place's Maidenhead locator.\n"
+              "\n"
+              "The place is LAT,LON or a name of the built-in list of places (GeoNames cities); a name that\n"
+              "several places bear is taken for the biggest when it has ten times the people of the next,\n"
+              "and otherwise refused with the candidates named. The JSON then names the place taken in a\n"
+              "place object, and the text in its first line. --mode place shows the times in the place's\n"
+              "own zone (the JSON names it in zone).\n"
               "\n") +
       kInstantHelp +
       "Without --date the first day is that of --at, or today, in the --mode's zone. The days must\n"
@@ -454,43 +515,61 @@ int Sky(const QStringList& args) {
       "  orbelia-cli sky --user 52.52,13.405 --date 2024-06-21 --format text\n"
       "  orbelia-cli sky --user '69 39 N,18 57 E' --date 2024-01-01 --days 366 --mode gmt\n"
       "  orbelia-cli sky --user -33.87,151.21 --at 2024-03-20T12:00:00+11:00\n"
-      "  orbelia-cli sky --user 32.78,-96.80 --at 2024-04-08T18:42:00Z --engine precise");
+      "  orbelia-cli sky --user 32.78,-96.80 --at 2024-04-08T18:42:00Z --engine precise\n"
+      "  orbelia-cli sky --user Tromso --mode place --date 2024-03-31 --format text");
   parser.addOptions({
       {"user", "The place, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O' (latitude -90 to 90, "
-               "longitude -180 to 180).", "LAT,LON"},
+               "longitude -180 to 180), or a place's name: 'Tromso', 'Paris, FR', 'Springfield, Illinois' (see "
+               "the places command).", "LAT,LON|PLACE"},
       {"date", "The first local day.", "YYYY-MM-DD"},
       {"days", "How many days, 1 to 36600 (default 1).", "N"},
       {"at", "An instant for the Sun's and the Moon's altitude and azimuth.", "INSTANT"},
       {"format", "Output format: json (the default) or text.", "json|text"},
   });
   parser.addOption(kEngineOption);
-  AddReadingOptions(parser);
+  AddReadingOptions(parser, true);
   if (!Parse(parser, "sky", args)) return 0;
 
   const NumberFormat nf = SystemNumberFormat();
   SkyOptions options;
-  if (!parser.isSet("user")) throw BadArgument{"sky needs --user LAT,LON (try --help)"};
-  const TCoord user = ReadUserPosition(parser.value("user"), nf);
-  options.place = {user.Lat, user.Lon};
+  if (!parser.isSet("user")) throw BadArgument{"sky needs --user LAT,LON or a place (try --help)"};
+  const ResolvedPlace user = ReadPosition(parser.value("user"), nf);
+  options.place = SkyPlaceOf(user);
+  options.named = user.place;
   if (parser.isSet("date")) options.date = parser.value("date").toStdString();
   if (parser.isSet("at")) options.at = parser.value("at").toStdString();
   if (parser.isSet("days")) options.days = ParseDayCount(parser.value("days").toStdString());
   options.daysGiven = parser.isSet("days");
   options.degreesMinutes = parser.isSet("dm");
   options.json = ReadJsonFormat(parser);
-  options.reading = ReadReadingMode(parser);
+  bool placeMode = false;
+  options.reading = ReadReadingMode(parser, &placeMode);
   std::ios::sync_with_stdio(false);
-  const SystemClock clock;
+  const SystemClock systemClock;
+  const Clock* clock = &systemClock;
+  if (placeMode) {
+    // The named place's zone, or that of the place nearest the point.
+    const Gazetteer& gazetteer = Gazetteer::Shared();
+    const Place& zonePlace =
+        user.place ? *user.place : gazetteer.at(gazetteer.nearest(options.place.latDeg, options.place.lonDeg));
+    clock = ZoneClock::Named(zonePlace.zone);
+    if (clock == nullptr) {
+      throw Failure{QString::fromStdString("--mode place: the zone " + Echo(zonePlace.zone) + " of " +
+                                           PlaceLabel(zonePlace) + " is not in the system's time zone database")};
+    }
+    options.zoneName = zonePlace.zone;
+    if (!user.place) options.zonePlace = zonePlace;
+  }
   options.engine = ReadEngine(parser);
   try {
-    CheckSkyOptions(options, clock);
+    CheckSkyOptions(options, *clock);
   } catch (const InputError& e) {
     throw BadArgument{QString::fromStdString(e.what())};
   }
   FdOutputBuffer buffer(STDOUT_FILENO);
   std::ostream out(&buffer);
   try {
-    return RunSky(options, out, clock, nf);
+    return RunSky(options, out, *clock, nf);
   } catch (const OutputError&) {
     if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
     throw;
@@ -529,8 +608,8 @@ int Eclipses(const QStringList& args) {
       {"from", "The first day (UT).", "YYYY-MM-DD"},
       {"to", "The last day (UT).", "YYYY-MM-DD"},
       {"kind", "Which eclipses: solar, lunar or all (the default).", "solar|lunar|all"},
-      {"user", "A place for local circumstances, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O'.",
-       "LAT,LON"},
+      {"user", "A place for local circumstances, typed as in the window: 45.5,-73.6 or '34 36 12 S,58 22 54 O', "
+               "or a place's name: 'Madrid', 'Paris, FR'.", "LAT,LON|PLACE"},
       {"format", "Output format: json (the default) or text.", "json|text"},
   });
   AddReadingOptions(parser);
@@ -541,8 +620,9 @@ int Eclipses(const QStringList& args) {
   if (parser.isSet("from")) options.from = parser.value("from").toStdString();
   if (parser.isSet("to")) options.to = parser.value("to").toStdString();
   if (parser.isSet("user")) {
-    const TCoord user = ReadUserPosition(parser.value("user"), nf);
-    options.place = SkyPlace{user.Lat, user.Lon};
+    const ResolvedPlace user = ReadPosition(parser.value("user"), nf);
+    options.place = SkyPlaceOf(user);
+    options.named = user.place;
   }
   options.json = ReadJsonFormat(parser);
   options.reading = ReadReadingMode(parser);
@@ -560,6 +640,114 @@ int Eclipses(const QStringList& args) {
     return RunEclipses(options, out, std::cerr, clock, nf);
   } catch (const InputError& e) {
     throw BadArgument{QString::fromStdString(e.what())};
+  } catch (const OutputError&) {
+    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
+    throw;
+  }
+}
+
+int Places(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Lists the places of the built-in list (the GeoNames cities, 24,361 places with their country,\n"
+      "region, coordinates, population and time zone) whose name begins with QUERY, then those with\n"
+      "a later word that does, each biggest first. Case and accents do not count: 'tromso' finds\n"
+      "Tromsø. After a comma, parts narrow the choice: a country code ('Paris, FR'), or the beginning\n"
+      "of a country's or region's name ('Springfield, Ill'). --count prints how many places there are.\n"
+      "\n"
+      "Output: JSON Lines, one object per place (name, region, country (the ISO code), country_name,\n"
+      "lat_deg, lon_deg, zone, population), or text for a person. No match gives one line on stderr\n"
+      "and exit status 1; bad arguments, status 2.\n"
+      "\n"
+      "Examples:\n"
+      "  orbelia-cli places tromso\n"
+      "  orbelia-cli places 'san jose, cr' --format text\n"
+      "  orbelia-cli places --count");
+  parser.addPositionalArgument("QUERY", "The beginning of a place's name.");
+  parser.addOptions({
+      {"count", "Print the number of places and nothing else."},
+      {"limit", "At most N places, 1 to 1000 (default 20).", "N"},
+      {"format", "Output format: json (the default) or text.", "json|text"},
+  });
+  if (!Parse(parser, "places", args, {}, true)) return 0;
+  const QStringList queries = parser.positionalArguments();
+  const bool json = ReadJsonFormat(parser);
+  std::size_t limit = kDefaultPlacesLimit;
+  if (parser.isSet("limit")) {
+    bool ok = false;
+    const int n = parser.value("limit").toInt(&ok);
+    if (!ok || n < 1 || n > 1000) throw BadArgument{"--limit must be a whole number from 1 to 1000, not " +
+                                                    EchoQ(parser.value("limit"))};
+    limit = static_cast<std::size_t>(n);
+  }
+  std::ios::sync_with_stdio(false);
+  FdOutputBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  try {
+    if (parser.isSet("count")) {
+      if (!queries.isEmpty()) throw BadArgument{"--count takes no QUERY"};
+      return RunPlacesCount(out);
+    }
+    if (queries.isEmpty()) throw BadArgument{"places needs a QUERY, or --count (try --help)"};
+    if (queries.size() > 1) throw BadArgument{"places takes one QUERY; quote a name with blanks"};
+    if (queries[0].trimmed().isEmpty()) throw BadArgument{"the QUERY is empty"};
+    return RunPlaces(queries[0].toStdString(), limit, json, out, std::cerr, SystemNumberFormat());
+  } catch (const OutputError&) {
+    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
+    throw;
+  }
+}
+
+int Path(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QString("Prints the shortest path between two places on the WGS84 ellipsoid (GeographicLib): its\n"
+              "length, the initial bearing at --from (clockwise from true north, where to point an antenna)\n"
+              "and the final bearing on arrival; and the long path, round the other side of the Earth,\n"
+              "setting off at the bearing + 180 degrees. A place is LAT,LON or a name, as sky's --user\n"
+              "takes it. With --at, the Sun's altitude and the light at both ends, and whether both are in\n"
+              "twilight: the gray line.\n"
+              "\n") +
+      kInstantHelp +
+      "\n"
+      "Output: one JSON object (distance_km, bearing_deg, final_bearing_deg, long_path_bearing_deg,\n"
+      "long_path_distance_km, and from and to: lat_deg, lon_deg, maidenhead, the place taken, and\n"
+      "with --at sun_alt_deg and light; then at and gray_line), or text for a person, with the\n"
+      "distance also in statute and nautical miles. Bad arguments give exit status 2.\n"
+      "\n"
+      "Examples:\n"
+      "  orbelia-cli path --from 'New York' --to Tokyo\n"
+      "  orbelia-cli path --from 40.64,-73.78 --to 1.36,103.99 --format text\n"
+      "  orbelia-cli path --from London --to 'Sydney, AU' --at 2024-06-21T07:00:00Z");
+  parser.addOptions({
+      {"from", "Where the path starts: LAT,LON or a place's name.", "LAT,LON|PLACE"},
+      {"to", "Where it ends: LAT,LON or a place's name.", "LAT,LON|PLACE"},
+      {"at", "An instant for the Sun at both ends.", "INSTANT"},
+      {"format", "Output format: json (the default) or text.", "json|text"},
+  });
+  parser.addOption(kEngineOption);
+  AddReadingOptions(parser);
+  if (!Parse(parser, "path", args)) return 0;
+  if (!parser.isSet("from") || !parser.isSet("to")) throw BadArgument{"path needs --from and --to (try --help)"};
+  const NumberFormat nf = SystemNumberFormat();
+  PathOptions options;
+  options.from = {parser.value("from").toStdString(), ReadPosition(parser.value("from"), nf, "--from")};
+  options.to = {parser.value("to").toStdString(), ReadPosition(parser.value("to"), nf, "--to")};
+  if (parser.isSet("at")) options.at = parser.value("at").toStdString();
+  options.json = ReadJsonFormat(parser);
+  options.reading = ReadReadingMode(parser);
+  options.engine = ReadEngine(parser);
+  const SystemClock clock;
+  try {
+    CheckPathOptions(options, clock);
+  } catch (const InputError& e) {
+    throw BadArgument{QString::fromStdString(e.what())};
+  }
+  std::ios::sync_with_stdio(false);
+  FdOutputBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  try {
+    return RunPath(options, out, clock, nf);
   } catch (const OutputError&) {
     if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
     throw;
@@ -598,12 +786,17 @@ int main(int argc, char** argv) {
     }
     if (command == "eclipses") return Eclipses(args);
     if (command == "ephemeris") return Ephemeris(args);
+    if (command == "path") return Path(args);
+    if (command == "places") return Places(args);
     if (command == "render") return Render(args);
     if (command == "sky") return Sky(args);
     throw BadArgument{"unknown command " + EchoQ(command) + " (try --help)"};
   } catch (const BadArgument& bad) {
     ReportError(bad.message.toLocal8Bit().toStdString());
     return kStatusBadArguments;
+  } catch (const Failure& failure) {
+    ReportError(failure.message.toLocal8Bit().toStdString());
+    return kStatusFailed;
   } catch (const OutputError& e) {
     ReportError(e.what());
     return kStatusFailed;

@@ -1,10 +1,14 @@
 #include "cli/sky.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "cli/json_text.h"
+#include "cli/places.h"
 #include "cli/report.h"
+#include "geo/maidenhead.h"
+#include "sky/light.h"
 #include "observe/observation.h"
 #include "sky/sky_text.h"
 #include "text/angle_text.h"
@@ -163,7 +167,17 @@ void CheckSkyOptions(const SkyOptions& options, const Clock& clock) {
   }
 }
 
-void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, const SkyNow* now) {
+std::string MeanSolarTimeText(double hours, const NumberFormat& nf) {
+  // Whole seconds, cut rather than rounded, so 23:59:59.6 stays on its day.
+  const auto seconds = static_cast<int>(std::floor(hours * 3600.0)) % 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", seconds / 3600, nf.timeSeparator.c_str(), seconds / 60 % 60,
+                nf.timeSeparator.c_str(), seconds % 60);
+  return text;
+}
+
+void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, const SkyNow* now,
+                   std::string_view nowExtra, std::string_view extra) {
   out += "{\"date\":\"";
   out += IsoDateText(day.date);
   out += "\",";
@@ -198,7 +212,16 @@ void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, 
     out += "},\"moon\":{";
     AppendHorizontal(out, now->moon, false);
     AppendField(out, "distance_km", now->moonDistanceKm, false);
-    out += "}}";
+    out += "}";
+    if (!nowExtra.empty()) {
+      out.push_back(',');
+      out += nowExtra;
+    }
+    out += "}";
+  }
+  if (!extra.empty()) {
+    out.push_back(',');
+    out += extra;
   }
   out.push_back('}');
 }
@@ -213,16 +236,57 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
     now = SkyAt(options.place, FromMsTimeLine(atUtcMs), *options.engine);
   }
 
+  // What --at adds: the light, the local mean solar time and the locator.
+  const std::string locator = Maidenhead(options.place.latDeg, options.place.lonDeg);
+  const char* light = now ? LightName(LightOfSunAltitude(now->sun.altDeg)) : "";
+  const double meanHours = LocalMeanSolarTimeHours(atUtcMs, options.place.lonDeg);
+  std::string nowExtra, extra;
+  if (options.json) {
+    if (now) {
+      nowExtra = std::string("\"light\":\"") + light + "\",\"mean_solar_time\":\"" +
+                 MeanSolarTimeText(meanHours, PointFormat()) + "\",";
+      AppendField(nowExtra, "mean_solar_time_hours", meanHours, false);
+      extra = "\"maidenhead\":\"" + locator + "\",";
+    }
+    if (!options.zoneName.empty()) {
+      AppendKey(extra, "zone");
+      AppendJsonString(extra, options.zoneName);
+      extra.push_back(',');
+    }
+    if (options.named) {
+      AppendKey(extra, "place");
+      AppendPlaceJson(extra, *options.named);
+      extra.push_back(',');
+    }
+    if (!extra.empty()) extra.pop_back();
+  }
+
   std::string buffer;
   std::vector<SkyRow> rows;
   if (!options.json) {
+    if (options.named) {
+      buffer += PlaceLabel(*options.named);
+      buffer += "  ";
+    }
     AppendPlaceText(buffer, options.place, nf, options.degreesMinutes);
     buffer.push_back('\n');
+    if (!options.zoneName.empty()) {
+      buffer += "Times in ";
+      buffer += options.zoneName;
+      if (options.zonePlace) {
+        buffer += ", the zone of the nearest place: ";
+        buffer += PlaceLabel(*options.zonePlace);
+      }
+      buffer.push_back('\n');
+    }
     if (now) {
       buffer += "At ";
       AppendIsoLocal(buffer, atUtcMs, zone);
       buffer.push_back('\n');
       SkyNowRows(*now, nf, rows);
+      rows.push_back({"Light", LightDescription(LightOfSunAltitude(now->sun.altDeg))});
+      rows.push_back({"Mean solar time", MeanSolarTimeText(meanHours, nf)});
+      rows.push_back({"Locator", locator});
       AppendSkyRows(buffer, rows, "  ");
     }
   }
@@ -232,7 +296,7 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
     ComputeDayEvents(options.place, DateOfWallMs(firstMidnight + std::int64_t{i} * kMsPerDay), zone, day,
                      *options.engine);
     if (options.json) {
-      AppendSkyJson(buffer, day, zone, now ? &*now : nullptr);
+      AppendSkyJson(buffer, day, zone, now ? &*now : nullptr, nowExtra, extra);
     } else {
       buffer.push_back('\n');
       if (day.exists()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "astro/position_engine.h"
+#include "places/gazetteer.h"
 #include "cli/instant.h"
 #include "platform/clock.h"
 #include "sky/daily_events.h"
@@ -25,6 +26,9 @@ struct SkyOptions {
   bool degreesMinutes = false;  // the place in degrees and minutes (text)
   bool daysGiven = false;       // --days was on the command line
   const PositionEngine* engine = &StandardEngine();  // the Sun's and the Moon's places
+  std::optional<Place> named;   // the place that --user named, if it was a name
+  std::string zoneName;         // --mode place: the IANA zone the clock passed to RunSky keeps
+  std::optional<Place> zonePlace;  // --mode place at a typed point: the nearest place, whose zone it is
 };
 
 // "2024-06-21" as a date. Throws InputError naming the text.
@@ -41,6 +45,12 @@ void CheckSkyOptions(const SkyOptions& options, const Clock& clock);
 int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, const NumberFormat& nf);
 
 // One JSON object (no newline), appended to out; now is null without --at.
-void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, const SkyNow* now);
+// nowExtra and extra are further fields ("key":value,... with no comma at
+// either end) of the "now" object and of the record.
+void AppendSkyJson(std::string& out, const DayEvents& day, const SkyZone& zone, const SkyNow* now,
+                   std::string_view nowExtra = {}, std::string_view extra = {});
+
+// Local mean solar time as "hh:mm:ss" with the locale's separator.
+std::string MeanSolarTimeText(double hours, const NumberFormat& nf);
 
 }  // namespace orbelia

@@ -25,6 +25,56 @@ double Longitude180(double lonDeg) {
   return l;
 }
 
+// The long path: along the geodesic that leaves point 1 the other way
+// (at azi1 + 180), how far to the place where it passes point 2 again, in
+// m, and that arc. A geodesic of the ellipsoid closes only along a meridian
+// or the equator; otherwise it passes point 2 near the arc 360 - a12
+// rather than through it, and the nearest approach within 15 degrees of
+// arc of that is where the long path ends.
+struct LongPath {
+  double arcDeg = 0;
+  double lengthM = 0;
+};
+
+LongPath FindLongPath(const Geodesic& wgs84, const GeodesicLine& back, double a12Deg, double lat2Deg,
+                      double lon2Deg) {
+  const auto missM = [&](double arcDeg) {
+    double lat = 0, lon = 0;
+    back.ArcPosition(arcDeg, lat, lon);
+    double s = 0;
+    wgs84.Inverse(lat, lon, lat2Deg, lon2Deg, s);
+    return s;
+  };
+  // Golden-section search for the nearest approach.
+  constexpr double kInvPhi = 0.6180339887498949;
+  double lo = 360.0 - a12Deg - 15.0, hi = 360.0 - a12Deg + 15.0;
+  double x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
+  double f1 = missM(x1), f2 = missM(x2);
+  while (hi - lo > 1e-10) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - kInvPhi * (hi - lo);
+      f1 = missM(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + kInvPhi * (hi - lo);
+      f2 = missM(x2);
+    }
+  }
+  LongPath path;
+  path.arcDeg = (lo + hi) / 2;
+  double lat = 0, lon = 0, azi = 0;
+  back.ArcPosition(path.arcDeg, lat, lon, azi, path.lengthM);
+  return path;
+}
+
+constexpr unsigned kLineCaps =
+    Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::DISTANCE | Geodesic::DISTANCE_IN;
+
 }  // namespace
 
 GeodesicSolution SolveGeodesic(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg) {
@@ -36,10 +86,8 @@ GeodesicSolution SolveGeodesic(double lat1Deg, double lon1Deg, double lat2Deg, d
   out.bearingDeg = Bearing360(azi1);
   out.finalBearingDeg = Bearing360(azi2);
   out.longPathBearingDeg = Bearing360(azi1 + 180.0);
-  const GeodesicLine back = wgs84.Line(lat1Deg, lon1Deg, azi1 + 180.0, Geodesic::DISTANCE);
-  double lat = 0, lon = 0, azi = 0, sLong = 0;
-  back.ArcPosition(360.0 - a12, lat, lon, azi, sLong);
-  out.longPathDistanceKm = sLong / 1000.0;
+  const GeodesicLine back = wgs84.Line(lat1Deg, lon1Deg, azi1 + 180.0, kLineCaps);
+  out.longPathDistanceKm = FindLongPath(wgs84, back, a12, lat2Deg, lon2Deg).lengthM / 1000.0;
   return out;
 }
 
@@ -48,21 +96,25 @@ std::vector<std::pair<double, double>> GeodesicPoints(double lat1Deg, double lon
   const Geodesic& wgs84 = Geodesic::WGS84();
   double s12 = 0, azi1 = 0, azi2 = 0;
   const double a12 = wgs84.Inverse(lat1Deg, lon1Deg, lat2Deg, lon2Deg, s12, azi1, azi2);
-  const double arcDeg = longPath ? 360.0 - a12 : a12;
-  const GeodesicLine line = wgs84.Line(lat1Deg, lon1Deg, longPath ? azi1 + 180.0 : azi1,
-                                       Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::DISTANCE);
-  double lat = 0, lon = 0, azi = 0, lengthM = 0;
-  line.ArcPosition(arcDeg, lat, lon, azi, lengthM);
+  const GeodesicLine line = wgs84.Line(lat1Deg, lon1Deg, longPath ? azi1 + 180.0 : azi1, kLineCaps);
+  const double lengthM = longPath ? FindLongPath(wgs84, line, a12, lat2Deg, lon2Deg).lengthM : s12;
+  double lat = 0, lon = 0;
   const double stepM = std::max(stepKm * 1000.0, 1.0);
   const auto steps = static_cast<std::size_t>(std::max(1.0, std::ceil(lengthM / stepM)));
   std::vector<std::pair<double, double>> points;
-  points.reserve(steps + 1);
+  points.reserve(steps + 2);
   points.emplace_back(lat1Deg, Longitude180(lon1Deg));
-  for (std::size_t i = 1; i < steps; ++i) {
+  for (std::size_t i = 1; i <= steps; ++i) {
     line.Position(lengthM * static_cast<double>(i) / static_cast<double>(steps), lat, lon);
     points.emplace_back(lat, Longitude180(lon));
   }
-  points.emplace_back(lat2Deg, Longitude180(lon2Deg));
+  // The short path ends at point 2; the long one passes beside it, and a
+  // last step joins them.
+  const std::pair<double, double> end(lat2Deg, Longitude180(lon2Deg));
+  double missM = 0;
+  wgs84.Inverse(points.back().first, points.back().second, end.first, end.second, missM);
+  if (!longPath || missM < 1.0) points.pop_back();
+  points.push_back(end);
   return points;
 }
 

@@ -8,8 +8,10 @@ namespace orbelia {
 // The shortest path between two points on the WGS84 ellipsoid
 // (GeographicLib, C. F. F. Karney, "Algorithms for geodesics", 2013), and
 // the long path: the same geodesic left the other way, at the bearing
-// + 180 degrees, for the rest of its circuit (360 degrees of arc on the
-// auxiliary sphere less the short path's arc).
+// + 180 degrees, round the Earth to where it passes point 2 again. Only a
+// meridian and the equator close exactly; other geodesics pass beside
+// point 2 (by up to some 130 km: the flattening turns each circuit), and the
+// long path ends at the nearest approach.
 struct GeodesicSolution {
   double distanceKm = 0;          // km along the short path, [0, 20004]
   double bearingDeg = 0;          // initial azimuth at point 1, clockwise from true north, [0, 360)
@@ -24,7 +26,8 @@ GeodesicSolution SolveGeodesic(double lat1Deg, double lon1Deg, double lat2Deg, d
 // Points (latitude, longitude in (-180, 180], degrees) along the geodesic
 // from point 1 to point 2, the short path or the long path, evenly spaced
 // at most stepKm apart (a step below 1 m is taken as 1 m), both ends
-// included; the last is point 2 itself.
+// included; the last is point 2 itself, which the long path may reach by a
+// last step from its nearest approach.
 std::vector<std::pair<double, double>> GeodesicPoints(double lat1Deg, double lon1Deg, double lat2Deg,
                                                       double lon2Deg, double stepKm, bool longPath = false);
 

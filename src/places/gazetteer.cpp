@@ -107,13 +107,13 @@ bool LaterWordStarts(std::string_view name, std::string_view prefix) {
   return false;
 }
 
+}  // namespace
+
 std::string PopulationText(std::int64_t population) {
   std::string digits = std::to_string(population);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), " ");
   return digits;
 }
-
-}  // namespace
 
 std::string FoldName(std::string_view text) {
   std::string out;
@@ -313,17 +313,26 @@ std::string PlaceLabel(const Place& place) {
   return label + ", " + place.countryCode;
 }
 
-ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const Gazetteer& gazetteer) {
+ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const Gazetteer* list) {
   std::string why;
   if (const std::optional<ExactPlace> typed = ParseExactPlace(text, nf, &why)) {
     return {typed->coord, typed->latDeg, typed->lonDeg, std::nullopt};
   }
   const std::string_view trimmed = TrimText(text);
+  const Gazetteer& gazetteer = list != nullptr ? *list : Gazetteer::Shared();
   const std::vector<std::size_t> found = gazetteer.named(trimmed);
   if (found.empty()) {
-    // A text that starts like a number was meant as coordinates.
-    const char c = trimmed.empty() ? '\0' : trimmed.front();
-    if (trimmed.empty() || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') throw InputError(why);
+    // A text that starts like a number, or ends in one after its comma,
+    // was meant as coordinates: "91,0", "north,0".
+    const auto numeric = [](std::string_view part) {
+      part = TrimText(part);
+      const char c = part.empty() ? '\0' : part.front();
+      return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+    };
+    const std::size_t split = trimmed.find_last_of(",;");
+    if (trimmed.empty() || numeric(trimmed) || (split != std::string_view::npos && numeric(trimmed.substr(split + 1)))) {
+      throw InputError(why);
+    }
     throw InputError(Echo(trimmed) + " is neither LAT,LON nor a known place (try orbelia-cli places)");
   }
   const bool clear = found.size() == 1 || gazetteer.at(found[0]).population >= 10 * gazetteer.at(found[1]).population;

@@ -88,10 +88,14 @@ struct ResolvedPlace {
   double lonDeg = 0;           // degrees, east positive, [-180, 180]
   std::optional<Place> place;  // the place taken, when a name was given
 };
-ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf,
-                           const Gazetteer& gazetteer = Gazetteer::Shared());
+// The list is Gazetteer::Shared() unless another is given; typed
+// coordinates never load it.
+ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const Gazetteer* gazetteer = nullptr);
 
 // "Tromsø, Troms og Finnmark, NO": how messages and headers name a place.
 std::string PlaceLabel(const Place& place);
+
+// "2 138 551": a population with its thousands apart.
+std::string PopulationText(std::int64_t population);
 
 }  // namespace orbelia

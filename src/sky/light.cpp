@@ -26,6 +26,17 @@ const char* LightName(Light light) {
   return "night";
 }
 
+const char* LightDescription(Light light) {
+  switch (light) {
+    case Light::Civil: return "civil twilight";
+    case Light::Nautical: return "nautical twilight";
+    case Light::Astronomical: return "astronomical twilight";
+    case Light::Day:
+    case Light::Night: break;
+  }
+  return LightName(light);
+}
+
 double LocalMeanSolarTimeHours(std::int64_t utcMs, double lonDeg) {
   // The time line starts at a midnight, so the remainder is the time of day.
   const std::int64_t ofDay = ((utcMs % kMsPerDay) + kMsPerDay) % kMsPerDay;

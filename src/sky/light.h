@@ -14,6 +14,8 @@ Light LightOfSunAltitude(double sunCentreAltDeg);
 
 // "day", "civil", "nautical", "astronomical", "night".
 const char* LightName(Light light);
+// For a person: "day", "civil twilight", ... "night".
+const char* LightDescription(Light light);
 
 // Local mean solar time at a longitude: UT plus 4 minutes a degree east,
 // hours in [0, 24). utcMs is on the millisecond time line.

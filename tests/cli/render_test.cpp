@@ -394,7 +394,7 @@ TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
       {"--night dusk", "orbelia-cli: --night must be none, shade or lights, not 'dusk' (try --help)\n"},
       {"--projection cube",
        "orbelia-cli: --projection must be flat, globe, azimuthal or mollweide, not 'cube' (try --help)\n"},
-      {"--centre north", "orbelia-cli: --centre must be LAT,LON, user, sun or moon, not 'north'\n"},
+      {"--centre north", "orbelia-cli: --centre must be LAT,LON, a place, user, sun or moon, not 'north'\n"},
       {"--centre 91,0", "orbelia-cli: --centre: '91' is not a latitude from -90 to 90 degrees\n"},
       {"--projection globe --centre user", "orbelia-cli: --centre user needs --user LAT,LON\n"},
       {"--path Tokyo",

@@ -1,8 +1,9 @@
 // The command line's option readers that take numbers and shapes: render's
 // --size, --jobs and frame pattern, sky's --date and --days, the LAT,LON
-// of --user, and the view's --projection and --centre. An accepted value is
+// of --user or a place's name, and the view's --projection and --centre. An accepted value is
 // in range and reads back from its own text; a refusal is one line.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "cli/render.h"
 #include "cli/sky.h"
 #include "fuzz/fuzz_check.h"
+#include "places/gazetteer.h"
 #include "render/view_options.h"
 #include "platform/fake_clock.h"
 #include "sky/sky_text.h"
@@ -128,6 +130,22 @@ void UserPosition(std::string_view text, bool comma) {
   FUZZ_CHECK(std::fabs(std::remainder(back.Lon - pos.Lon, 360.0f)) <= 1e-4f);
 }
 
+// A position or a place's name (--user, --centre, --from, --to): a point
+// in range, or a place of the list; a refusal is one line, or at most three
+// when it names the candidates of an ambiguous name.
+void PlaceName(std::string_view text, bool comma) {
+  ResolvedPlace at;
+  try {
+    at = ResolvePlace(text, comma ? CommaFormat() : PointFormat());
+  } catch (const InputError& e) {
+    const std::string message = e.what();
+    FUZZ_CHECK(!message.empty() && std::count(message.begin(), message.end(), '\n') <= 2);
+    return;
+  }
+  FUZZ_CHECK(std::fabs(at.latDeg) <= 90 && std::fabs(at.lonDeg) <= 180);
+  if (at.place) FUZZ_CHECK(at.latDeg == at.place->latDeg && at.lonDeg == at.place->lonDeg);
+}
+
 // --projection and --centre read the same text: a projection is one of
 // the four names, a centre a followed point or a place on the Earth.
 void View(std::string_view text, bool comma) {
@@ -174,7 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SkyDays(date, input.rest(), clock);
       break;
     }
-    default: UserPosition(input.rest(), (selector & 0x80) != 0); break;
+    default:
+      if ((selector & 0x20) != 0) {
+        PlaceName(input.rest(), (selector & 0x80) != 0);
+      } else {
+        UserPosition(input.rest(), (selector & 0x80) != 0);
+      }
+      break;
   }
   return 0;
 }

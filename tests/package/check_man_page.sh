@@ -7,7 +7,7 @@ set -euo pipefail
 cli=$1
 page=$2
 status=0
-for command in ephemeris render sky; do
+for command in ephemeris render sky eclipses places path; do
   upper=${command^^}
   # The command's section: from its heading to the next one.
   section=$(awk -v h=".SH \"ORBELIA\\\\-CLI $upper\"" '$0 == h {on = 1; next} /^\.SH / {on = 0} on' "$page")

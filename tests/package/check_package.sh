@@ -25,7 +25,7 @@ echo "Depends: $depends"
 # link, with versions; and what they load or read at run time.
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 libjpeg62-turbo libpng16-16 libswe2.0 \
-    qt6-qpa-plugins swe-basic-data; do
+    libgeographiclib23 qt6-qpa-plugins swe-basic-data tzdata; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib"
 done
 grep -q '@example.org>' <<<"$(dpkg-deb -f "$deb" Maintainer)" || fail "maintainer"
@@ -62,6 +62,9 @@ grep -q '"julian_date":2456234.5' <<<"$json" || fail "ephemeris printed: $json"
 # The precise engine finds the data files that the package depends on.
 precise=$(env -u ORBELIA_EPHE_PATH "$root/usr/bin/orbelia-cli" ephemeris --engine precise --at 2012-11-03T00:00:00Z 2>&1)
 grep -q '^{"utc":"2012-11-03T00:00:00.000Z"' <<<"$precise" || fail "ephemeris --engine precise printed: $precise"
+# The places are built in: a name and its zone need nothing beside the program.
+place=$("$root/usr/bin/orbelia-cli" sky --user tromso --mode place --date 2024-06-21)
+grep -q '"zone":"Europe/Oslo"' <<<"$place" || fail "sky --user tromso printed: $place"
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orbelia-cli" render --at 2012-11-03T00:00:00Z --out "$scratch/map.png"
 file -b "$scratch/map.png" | grep -q "PNG image data, 1000 x 500" || fail "render wrote: $(file -b "$scratch/map.png")"
 # The installed window program reaches its first picture.

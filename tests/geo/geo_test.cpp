@@ -1,0 +1,118 @@
+// Geodesics against GeographicLib's own GeodSolve and the WGS84 ellipse's
+// circumferences; Maidenhead locators against published examples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geo/geodesic.h"
+#include "geo/maidenhead.h"
+
+namespace orbelia {
+namespace {
+
+// WGS84: the equator 2 pi a, the meridian 4 x 10 001 965.7293 m.
+constexpr double kEquatorKm = 40075.016686;
+constexpr double kMeridianKm = 40007.862917;
+
+TEST(Geodesic, AgreesWithGeodSolve) {
+  // `echo LAT1 LON1 LAT2 LON2 | GeodSolve -i -p 9` (GeographicLib 2.1.2).
+  struct Case {
+    const char* name;
+    double lat1, lon1, lat2, lon2;
+    double distanceM, azi1Deg, azi2Deg;
+  };
+  const Case cases[] = {
+      {"JFK to Singapore", 40.64, -73.78, 1.36, 103.99, 15347512.940512940, 3.30577347801761, 177.48784020815515},
+      {"Tokyo to San Francisco, across the 180th meridian", 35.68, 139.69, 37.77, -122.42, 8290531.658062547,
+       54.37391843414628, 123.36686831522351},
+      {"Sydney to London", -33.87, 151.21, 51.51, -0.13, 16989428.599432394, 360 - 40.70197798622048,
+       360 - 119.64500066615162},
+      {"nearly antipodal", 0, 0, 0.5, 179.7, 19944127.420750458, 15.55688279349054, 164.44251389085494},
+      {"along the equator", 0, 0, 0, 10, 1113194.907932736, 90, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GeodesicSolution s = SolveGeodesic(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_NEAR(s.distanceKm * 1000, c.distanceM, 1e-3);
+    EXPECT_NEAR(s.bearingDeg, c.azi1Deg, 1e-9);
+    EXPECT_NEAR(s.finalBearingDeg, c.azi2Deg, 1e-9);
+    EXPECT_NEAR(s.longPathBearingDeg, std::fmod(c.azi1Deg + 180, 360), 1e-9);
+  }
+}
+
+TEST(Geodesic, LongPathCompletesTheCircuit) {
+  struct Case {
+    const char* name;
+    double lat1, lon1, lat2, lon2, circuitKm;
+  };
+  // A meridian and the equator close on themselves: short + long = the whole.
+  const Case cases[] = {
+      {"meridian", 0, 0, 10, 0, kMeridianKm},
+      {"equator", 0, 0, 0, 10, kEquatorKm},
+      {"one point: the long way is a whole meridian", 10, 20, 10, 20, kMeridianKm},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GeodesicSolution s = SolveGeodesic(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_NEAR(s.distanceKm + s.longPathDistanceKm, c.circuitKm, 1e-6);
+  }
+  const GeodesicSolution same = SolveGeodesic(10, 20, 10, 20);
+  EXPECT_EQ(same.distanceKm, 0);
+}
+
+TEST(Geodesic, PointsFollowThePathAndEndAtBothPoints) {
+  for (const bool longPath : {false, true}) {
+    SCOPED_TRACE(longPath ? "long path" : "short path");
+    const auto points = GeodesicPoints(35.68, 139.69, 37.77, -122.42, 100, longPath);
+    const GeodesicSolution s = SolveGeodesic(35.68, 139.69, 37.77, -122.42);
+    const double lengthKm = longPath ? s.longPathDistanceKm : s.distanceKm;
+    ASSERT_GE(points.size(), static_cast<std::size_t>(std::ceil(lengthKm / 100)) + 1);
+    EXPECT_EQ(points.front(), std::make_pair(35.68, 139.69));
+    EXPECT_EQ(points.back(), std::make_pair(37.77, -122.42));
+    double sumKm = 0, joinKm = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const double stepKm =
+          SolveGeodesic(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second).distanceKm;
+      // The long path's geodesic passes beside point 2 (it does not close
+      // on an ellipsoid): a last step joins it.
+      const bool join = longPath && i + 1 == points.size();
+      if (join) joinKm = stepKm;
+      EXPECT_LE(stepKm, join ? 130 : 100.001);
+      EXPECT_GT(points[i].second, -180);
+      EXPECT_LE(points[i].second, 180);
+      sumKm += stepKm;
+    }
+    EXPECT_NEAR(sumKm, lengthKm + joinKm, 1e-3);
+  }
+}
+
+TEST(Maidenhead, PublishedExamplesAndEdges) {
+  struct Case {
+    const char* name;
+    double latDeg, lonDeg;
+    int pairs;
+    const char* locator;
+  };
+  const Case cases[] = {
+      {"New York", 40.7128, -74.0060, 3, "FN20xr"},
+      {"New York, 4 pairs (hand-derived)", 40.7128, -74.0060, 4, "FN20xr91"},
+      {"Munich", 48.14666, 11.60833, 3, "JN58td"},
+      {"Montevideo: south and west", -34.91, -56.21166, 3, "GF15vc"},
+      {"Washington, DC", 38.92, -77.065, 3, "FM18lw"},
+      {"Wellington: south and east", -41.28333, 174.745, 3, "RE78ir"},
+      {"Sydney (hand-derived)", -33.8688, 151.2093, 3, "QF56od"},
+      {"one field", 40.7128, -74.0060, 1, "FN"},
+      {"the origin", 0, 0, 3, "JJ00aa"},
+      {"just south-west of the origin", -1e-9, -1e-9, 3, "II99xx"},
+      {"south pole, -180", -90, -180, 3, "AA00aa"},
+      {"north pole: the last row; 180 is -180", 90, 180, 3, "AR09ax"},
+      {"just west of 180", 89.99999, 179.99999, 3, "RR99xx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Maidenhead(c.latDeg, c.lonDeg, c.pairs), c.locator);
+  }
+}
+
+}  // namespace
+}  // namespace orbelia
