@@ -463,6 +463,30 @@ void Canvas::textOut(int x, int y, const QStaticText& text) {
   state_->painter.drawStaticText(QPoint(x, y), text);
 }
 
+QImage Canvas::textSprite(const QString& text, QRgb color, QRgb shadow, int shadowPx) const {
+  const State& s = *state_;
+  QImage sprite(std::max(1, s.metrics.horizontalAdvance(text) + shadowPx), s.metrics.height() + shadowPx,
+                QImage::Format_ARGB32_Premultiplied);
+  if (sprite.isNull()) return sprite;
+  sprite.fill(Qt::transparent);
+  QPainter p(&sprite);
+  p.setFont(s.font);
+  p.setPen(QColor::fromRgb(shadow));
+  p.drawText(QPoint(shadowPx, shadowPx + s.ascent), text);
+  p.setPen(QColor::fromRgb(color));
+  p.drawText(QPoint(0, s.ascent), text);
+  return sprite;
+}
+
+void Canvas::blend(int x, int y, const QImage& sprite) {
+  State& s = *state_;
+  if (!s.painter.isActive() || sprite.isNull() || x >= s.w || y >= s.h || x + sprite.width() <= 0 ||
+      y + sprite.height() <= 0) {
+    return;
+  }
+  s.painter.drawImage(QPoint(x, y), sprite);
+}
+
 int Canvas::textWidth(const QString& text) const { return state_->metrics.horizontalAdvance(text); }
 
 int Canvas::textHeight(const QString&) const { return state_->metrics.height(); }

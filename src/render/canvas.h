@@ -86,6 +86,12 @@ class Canvas {
   // drawing it skips the layout that textOut does on each call.
   QStaticText prepareText(const QString& text) const;
   void textOut(int x, int y, const QStaticText& text);
+  // A text drawn once onto a transparent picture (premultiplied ARGB), in
+  // the colour over its shadow moved by shadowPx right and down: for labels
+  // drawn every frame, blended in one step.
+  QImage textSprite(const QString& text, QRgb color, QRgb shadow, int shadowPx) const;
+  // Lays a picture with alpha over the canvas at (x, y).
+  void blend(int x, int y, const QImage& sprite);
   int textWidth(const QString& text) const;
   // The height of the text cell (13 pixels with the bundled font at 11).
   int textHeight(const QString& text) const;

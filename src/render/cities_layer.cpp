@@ -112,6 +112,9 @@ void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const Number
     if (key.fontPx != key_.fontPx || key.source != key_.source || key.sourceSize != key_.sourceSize) {
       nameWidths_.clear();
     }
+    if (key.fontPx != key_.fontPx || key.timeSeparator != key_.timeSeparator || clocks_.empty()) {
+      clocks_.assign(1440, QImage());
+    }
     key_ = std::move(key);
     place(canvas, frame, nf);
     placed_ = true;
@@ -124,31 +127,19 @@ void CitiesLayer::draw(Canvas& canvas, const MapGeometry& g, const QRect& skip) 
   const auto shown = [&](const Label& l) {
     return skip.isEmpty() || !(l.box.intersects(skip) || dotBox(l, g).intersects(skip));
   };
-  const int shadow = g.lineWidth();
   canvas.setPenWidth(1);
   canvas.setPen(kDotOutlineColor, PenStyle::Solid);
   canvas.setBrushSolid(kDotColor);
+  const int gap = g.px(kNameToTime);
   for (const Label& l : labels_) {
+    if (!shown(l)) continue;
     const QRect d = dotBox(l, g);
-    if (shown(l)) canvas.Ellipse(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
+    canvas.Ellipse(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
+    canvas.blend(l.box.x(), l.box.y(), l.name);
+    canvas.blend(l.box.x() + l.nameWidth + gap, l.box.y(), clocks_[static_cast<std::size_t>(l.minuteOfDay)]);
   }
   canvas.setBrushClear();
   canvas.setPenWidth(g.lineWidth());
-  const int gap = g.px(kNameToTime);
-  canvas.setFontColor(kShadowColor);
-  for (const Label& l : labels_) {
-    if (!shown(l)) continue;
-    canvas.textOut(l.box.x() + shadow, l.box.y() + shadow, l.name);
-    canvas.textOut(l.box.x() + l.nameWidth + gap + shadow, l.box.y() + shadow, l.time);
-  }
-  canvas.setFontColor(kNameColor);
-  for (const Label& l : labels_) {
-    if (shown(l)) canvas.textOut(l.box.x(), l.box.y(), l.name);
-  }
-  canvas.setFontColor(kTimeColor);
-  for (const Label& l : labels_) {
-    if (shown(l)) canvas.textOut(l.box.x() + l.nameWidth + gap, l.box.y(), l.time);
-  }
 }
 
 void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
@@ -212,7 +203,8 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
       l.dotY = y;
       l.box = box;
       l.nameWidth = nameWidth;
-      l.name = canvas.prepareText(QString::fromUtf8(source.name(i)));
+      l.nameText = source.name(i);
+      l.name = canvas.textSprite(QString::fromUtf8(l.nameText), kNameColor, kShadowColor, shadow);
       labels_.push_back(std::move(l));
       break;
     }
@@ -222,9 +214,15 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
 void CitiesLayer::setTimes(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
   const std::int64_t minute = floorDiv(frame.utcMs, 60'000);
   if (timesSet_ && minute == minute_) return;
+  const int shadow = frame.geometry->lineWidth();
   for (Label& l : labels_) {
-    const std::string text = CityClockText(frame.utcMs, frame.source->offsetMinutes(l.city, frame.utcMs), nf);
-    l.time = canvas.prepareText(QString::fromUtf8(text));
+    const std::int64_t local = minute + frame.source->offsetMinutes(l.city, frame.utcMs);
+    l.minuteOfDay = static_cast<int>(local - floorDiv(local, 1440) * 1440);
+    QImage& clock = clocks_[static_cast<std::size_t>(l.minuteOfDay)];
+    if (clock.isNull()) {
+      clock = canvas.textSprite(QString::fromStdString(CityClockText(local * 60'000, 0, nf)), kTimeColor,
+                                kShadowColor, shadow);
+    }
   }
   minute_ = minute;
   timesSet_ = true;

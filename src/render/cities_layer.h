@@ -4,7 +4,7 @@
 // its name and its local time, in every view.
 
 #include <QRect>
-#include <QStaticText>
+#include <QImage>
 
 #include <cstddef>
 #include <cstdint>
@@ -59,8 +59,9 @@ class CitiesLayer {
     int dotY = 0;
     QRect box;             // the name and the time, the dot excluded
     int nameWidth = 0;
-    QStaticText name;
-    QStaticText time;
+    std::string nameText;  // UTF-8
+    QImage name;           // the name over its shadow
+    int minuteOfDay = 0;   // the local time shown, 0 ... 1439
   };
 
   // Places the labels when the frame's key changed, and sets the clocks.
@@ -103,6 +104,9 @@ class CitiesLayer {
   bool timesSet_ = false;
   // The names' widths at the key's font, measured once each.
   std::vector<int> nameWidths_;
+  // The times over their shadows, by the minute of the day, made as they
+  // are first shown and kept while the font stays.
+  std::vector<QImage> clocks_;
 };
 
 }  // namespace orbelia

@@ -9,6 +9,7 @@
 #include "render/map.h"
 #include "render/map_draw_cache.h"
 #include "render/pixel_art.h"
+#include "time/tdatetime.h"
 
 namespace orbelia {
 namespace {
@@ -47,8 +48,11 @@ StandInCities denseCities() {
   return StandInCities(std::move(out));
 }
 
-// 2024-03-10 08:05:30 UTC.
-constexpr std::int64_t kUtcMs = 1710057930000;
+std::int64_t utcMs(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
+  return MsTimeLineOf({year, month, day, hour, minute, second, ms});
+}
+
+const std::int64_t kUtcMs = utcMs(2024, 3, 10, 8, 5, 30);
 
 struct Drawn {
   QImage picture;
@@ -85,9 +89,10 @@ TEST(CityClockText, WholeAndHalfHourZonesAcrossMidnight) {
   };
   const Case cases[] = {
       {"India, the half hour", kUtcMs, 330, PointFormat(), "13:35"},
-      {"west of Greenwich, the day before", 1709942400000 /* 2024-03-09 00:00Z */, -300, PointFormat(), "19:00"},
-      {"Kiribati, the day after", 1710057930000, 840, PointFormat(), "22:05"},
-      {"before 1970, seconds cut, not rounded", -59'000 /* 1969-12-31 23:59:01 */, 0, PointFormat(), "23:59"},
+      {"west of Greenwich, the day before", utcMs(2024, 3, 9, 0, 0, 0), -300, PointFormat(), "19:00"},
+      {"Kiribati, the day after", kUtcMs, 840, PointFormat(), "22:05"},
+      {"seconds cut, not rounded", utcMs(2024, 12, 31, 23, 59, 59, 999), 0, PointFormat(), "23:59"},
+      {"the first day of the time line", utcMs(1, 1, 1, 0, 30, 0), -60, PointFormat(), "23:30"},
       {"the locale's separator", kUtcMs, 60, NumberFormat{",", ".", "."}, "09.05"},
   };
   for (const Case& c : cases) {
@@ -137,8 +142,8 @@ TEST(CitiesLayer, BiggerPlaceWinsAndHiddenPlacesAreSkipped) {
   globe.centreLonDeg = 20;
   const Drawn d = draw(cities, globe);
   ASSERT_EQ(d.labels.size(), 1u);
-  EXPECT_EQ(d.labels[0].name.text().toStdString(), "Paris");
-  EXPECT_EQ(d.labels[0].time.text().toStdString(), "09:05");
+  EXPECT_EQ(d.labels[0].nameText, "Paris");
+  EXPECT_EQ(d.labels[0].minuteOfDay, 9 * 60 + 5);
   const QRect& box = d.labels[0].box;
   EXPECT_GT(pixeltest::CountDifferences(d.picture, pixeltest::Uniform(1000, 500, qRgb(12, 34, 56)), box.left(),
                                         box.top(), box.right() + 1, box.bottom() + 1),
@@ -159,8 +164,8 @@ TEST(CitiesLayer, ClocksRunWithTheInstantWhileTheLabelsStay) {
   const Drawn after = draw(cities, {}, 1000, 500, kUtcMs + 60'000, &maps);
   ASSERT_EQ(before.labels.size(), after.labels.size());
   for (std::size_t i = 0; i < before.labels.size(); ++i) EXPECT_EQ(before.labels[i].box, after.labels[i].box);
-  EXPECT_EQ(before.labels[0].time.text().toStdString(), "08:05");
-  EXPECT_EQ(after.labels[0].time.text().toStdString(), "08:06");
+  EXPECT_EQ(before.labels[0].minuteOfDay, 8 * 60 + 5);
+  EXPECT_EQ(after.labels[0].minuteOfDay, 8 * 60 + 6);
 }
 
 TEST(GazetteerCities, BiggestFirstWithEachPlacesOwnSummerTime) {
@@ -175,8 +180,8 @@ TEST(GazetteerCities, BiggestFirstWithEachPlacesOwnSummerTime) {
   ASSERT_LT(newYork, 100u);
   ASSERT_LT(sydney, 200u);
   // 2024-01-15 and 2024-07-15, 12:00 UTC: summer in the south, then in the north.
-  constexpr std::int64_t kJanuary = 1705320000000;
-  constexpr std::int64_t kJuly = 1721044800000;
+  const std::int64_t kJanuary = utcMs(2024, 1, 15, 12, 0, 0);
+  const std::int64_t kJuly = utcMs(2024, 7, 15, 12, 0, 0);
   EXPECT_EQ(cities.offsetMinutes(newYork, kJanuary), -300);
   EXPECT_EQ(cities.offsetMinutes(newYork, kJuly), -240);
   EXPECT_EQ(cities.offsetMinutes(sydney, kJanuary), 660);
