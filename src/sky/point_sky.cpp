@@ -103,6 +103,11 @@ void PathRows(const PathFigures& path, const NumberFormat& nf, std::vector<SkyRo
   rows.clear();
   std::string text;
   AppendDistance(text, path.distanceKm, nf);
+  if (path.antipodal) {
+    rows.push_back({"Short path", text + " in every direction: the antipode"});
+    rows.push_back({"Long path", "none: every way is as short"});
+    return;
+  }
   text += ", bearing ";
   AppendBearing(text, path.bearingDeg, nf);
   text += ", arriving ";

@@ -39,6 +39,9 @@ TMainForm::TMainForm(SideEffects& effects, const NumberFormat& nf, const QString
 }
 
 TMainForm::~TMainForm() {
+  // The card reports its hiding, which its deletion with the form's
+  // children would do after this form's own members are gone.
+  if (CardForm != nullptr) CardForm->disconnect(this);
   FormDestroy();
   // The menus use XPMenu1, which dies before the form's children.
   delete MonthPopup;

@@ -10,6 +10,7 @@
 
 #include "geo/geodesic.h"
 #include "places/gazetteer.h"
+#include "render/path_layer.h"
 #include "platform/zone_clock.h"
 #include "text/number_text.h"
 #include "ui/row_group.h"
@@ -123,7 +124,9 @@ void PointCard::follow(const View& view) {
 
   if (view.from) {
     const GeodesicSolution g = SolveGeodesic(view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg);
-    PathRows({g.distanceKm, g.bearingDeg, g.finalBearingDeg, g.longPathDistanceKm, g.longPathBearingDeg}, nf_, rows_);
+    const bool antipodal = IsAntipodal({view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg});
+    PathRows({g.distanceKm, g.bearingDeg, g.finalBearingDeg, g.longPathDistanceKm, g.longPathBearingDeg, antipodal},
+             nf_, rows_);
     SetTexts(PathValues, rows_);
     PathGroup->setTitle(QStringLiteral("From your position"));
   } else {

@@ -105,6 +105,9 @@ TEST(PointSky, PathRowsGiveBothWaysRound) {
   ASSERT_EQ(2u, rows.size());
   EXPECT_EQ("1000.0 km (621.4 mi), bearing 0.0\xC2\xB0, arriving 12.4\xC2\xB0", rows[0].value);
   EXPECT_EQ("39007.0 km (24237.8 mi), bearing 180.0\xC2\xB0", rows[1].value);
+  PathRows({20003.9, 12, 34, 20003.9, 192, true}, PointFormat(), rows);
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ("20003.9 km (12429.8 mi) in every direction: the antipode", rows[0].value);
 }
 
 }  // namespace

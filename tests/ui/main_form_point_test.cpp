@@ -114,6 +114,11 @@ TEST_F(PointTest, CardDrawsThePathFromYourPosition) {
   EXPECT_NE(std::string::npos, Text(form->CardForm->PathValues[1]).find("km"));
   form->CardForm->close();
   EXPECT_EQ(without, picture());
+
+  // Every way to the antipode is as short: no bearing to give.
+  form->ShowUserPosition({10.0f, 20.0f});
+  form->ShowPointCard({-10, -160});
+  EXPECT_NE(std::string::npos, Text(form->CardForm->PathValues[0]).find("antipode"));
 }
 
 // The card's button and the map menu's item mark the point as the user's.
