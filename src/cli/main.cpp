@@ -158,6 +158,20 @@ bool Parse(QCommandLineParser& parser, const QString& command, const QStringList
   return true;
 }
 
+// Runs a command that writes to stdout through a buffer that keeps the
+// system's reason for a failed write.
+template <typename Run>
+int WithStdout(const Run& run) {
+  FdOutputBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  try {
+    return run(out);
+  } catch (const OutputError&) {
+    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
+    throw;
+  }
+}
+
 // --engine, for the commands that print the Sun's and the Moon's places.
 const QCommandLineOption kEngineOption(
     "engine",
@@ -566,14 +580,7 @@ int Sky(const QStringList& args) {
   } catch (const InputError& e) {
     throw BadArgument{QString::fromStdString(e.what())};
   }
-  FdOutputBuffer buffer(STDOUT_FILENO);
-  std::ostream out(&buffer);
-  try {
-    return RunSky(options, out, *clock, nf);
-  } catch (const OutputError&) {
-    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
-    throw;
-  }
+  return WithStdout([&](std::ostream& out) { return RunSky(options, out, *clock, nf); });
 }
 
 int Eclipses(const QStringList& args) {
@@ -680,22 +687,17 @@ int Places(const QStringList& args) {
                                                     EchoQ(parser.value("limit"))};
     limit = static_cast<std::size_t>(n);
   }
-  std::ios::sync_with_stdio(false);
-  FdOutputBuffer buffer(STDOUT_FILENO);
-  std::ostream out(&buffer);
-  try {
-    if (parser.isSet("count")) {
-      if (!queries.isEmpty()) throw BadArgument{"--count takes no QUERY"};
-      return RunPlacesCount(out);
-    }
+  if (parser.isSet("count") && !queries.isEmpty()) throw BadArgument{"--count takes no QUERY"};
+  if (!parser.isSet("count")) {
     if (queries.isEmpty()) throw BadArgument{"places needs a QUERY, or --count (try --help)"};
     if (queries.size() > 1) throw BadArgument{"places takes one QUERY; quote a name with blanks"};
     if (queries[0].trimmed().isEmpty()) throw BadArgument{"the QUERY is empty"};
-    return RunPlaces(queries[0].toStdString(), limit, json, out, std::cerr, SystemNumberFormat());
-  } catch (const OutputError&) {
-    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
-    throw;
   }
+  std::ios::sync_with_stdio(false);
+  return WithStdout([&](std::ostream& out) {
+    if (parser.isSet("count")) return RunPlacesCount(out);
+    return RunPlaces(queries[0].toStdString(), limit, json, out, std::cerr, SystemNumberFormat());
+  });
 }
 
 int Path(const QStringList& args) {
@@ -744,14 +746,7 @@ int Path(const QStringList& args) {
     throw BadArgument{QString::fromStdString(e.what())};
   }
   std::ios::sync_with_stdio(false);
-  FdOutputBuffer buffer(STDOUT_FILENO);
-  std::ostream out(&buffer);
-  try {
-    return RunPath(options, out, clock, nf);
-  } catch (const OutputError&) {
-    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
-    throw;
-  }
+  return WithStdout([&](std::ostream& out) { return RunPath(options, out, clock, nf); });
 }
 
 }  // namespace
