@@ -35,13 +35,16 @@ const std::vector<Observation>& Frames(std::int64_t stepMs) {
 }
 
 // range(0): 0 nothing more, 1 the cities, 2 the path, 3 both; range(1): the
-// frames' step in seconds; range(2): the view.
+// frames' step in seconds; range(2): the view, or 4 for the globe centred
+// on the Sun (the labels placed anew each frame as it turns).
 void BM_DrawMapLayers(benchmark::State& state) {
   const auto layers = state.range(0);
   const std::int64_t stepMs = state.range(1) * 1000;
   MapBitmaps maps = BuildMapBitmaps(QStringLiteral("Orbelia - Sun & Moon Map"), QStringLiteral("www.example.org/orbelia/"));
   MapScene scene;
-  scene.view.projection = static_cast<ProjectionKind>(state.range(2));
+  const bool onSun = state.range(2) == 4;
+  scene.view.projection = onSun ? ProjectionKind::Globe : static_cast<ProjectionKind>(state.range(2));
+  if (onSun) scene.view.centre = ViewCentre::Sun;
   scene.view.centreLatDeg = 30;
   scene.view.centreLonDeg = 150;
   scene.cities = (layers & 1) != 0;
@@ -56,12 +59,13 @@ void BM_DrawMapLayers(benchmark::State& state) {
   }
   static const char* const kLayers[] = {"no more layers", "cities", "path", "cities and path"};
   state.SetLabel(std::string(kLayers[layers]) + ", frames " + std::to_string(state.range(1)) + " s apart, " +
-                 ProjectionName(scene.view.projection));
+                 ProjectionName(scene.view.projection) + (onSun ? " on the Sun" : ""));
 }
 BENCHMARK(BM_DrawMapLayers)
     ->ArgNames({"layers", "stepS", "view"})
     ->ArgsProduct({{0, 1, 2, 3}, {1, 60}, {0}})
     ->ArgsProduct({{0, 1, 2}, {1}, {1}})
+    ->ArgsProduct({{0, 1}, {60}, {4}})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

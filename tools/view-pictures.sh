@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The views' pictures for the README, made with orbelia-cli render (no
 # display needed): the globe, the azimuthal map on a city and the flat map
-# centred on the Pacific.
+# centred on the Pacific; then the Cities layer and two great-circle paths.
 #   tools/view-pictures.sh [DIR]   writes into docs/ unless DIR is given
 #   ORBELIA_BUILD_DIR=dir   use (and build) that build directory instead of build/
 set -euo pipefail
@@ -26,3 +26,14 @@ echo "Wrote $dir/view-azimuthal-tokyo.jpg"
 "$cli" render --at 2024-12-21T06:00:00Z --projection flat --centre 0,150 --night lights --timezone-lines \
   --size 1000x500 --out "$dir/view-pacific.jpg"
 echo "Wrote $dir/view-pacific.jpg"
+# Evening in Europe at the December solstice: the largest places and their clocks.
+"$cli" render --at 2024-12-21T18:00:00Z --cities --night shade --size 1000x500 --out "$dir/cities.jpg"
+echo "Wrote $dir/cities.jpg"
+# Tokyo to San Francisco on the globe over the North Pacific.
+"$cli" render --at 2024-12-21T18:00:00Z --path 'Tokyo:San Francisco' --cities --night shade \
+  --projection globe --centre 20,-160 --size 1000x500 --out "$dir/path-tokyo-san-francisco.jpg"
+echo "Wrote $dir/path-tokyo-san-francisco.jpg"
+# Madrid to Wellington, almost its antipode: the path all but half round the Earth.
+"$cli" render --at 2024-12-21T18:00:00Z --path 'Madrid:Wellington, NZ' --cities --size 1000x500 \
+  --out "$dir/path-madrid-wellington.jpg"
+echo "Wrote $dir/path-madrid-wellington.jpg"

@@ -107,10 +107,11 @@ void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const Number
   const MapProjection& p = g.projection;
   Key key{p.kind(),        p.centreLatDeg(),  p.centreLonDeg(), p.widthPx(),       p.heightPx(),
           g.mapX,          g.mapY,            canvas.width(),   canvas.height(),   g.fontPixels(),
-          frame.topPx,     frame.source,      frame.source->size(), nf.timeSeparator, frame.avoid};
+          frame.topPx,     frame.source,      frame.source->size(), nf.timeSeparator, frame.avoid, frame.marks};
   if (!placed_ || !(key == key_)) {
     if (key.fontPx != key_.fontPx || key.source != key_.source || key.sourceSize != key_.sourceSize) {
       nameWidths_.clear();
+      names_.clear();
     }
     if (key.fontPx != key_.fontPx || key.timeSeparator != key_.timeSeparator || clocks_.empty()) {
       clocks_.assign(1440, QImage());
@@ -123,19 +124,15 @@ void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const Number
   setTimes(canvas, frame, nf);
 }
 
-void CitiesLayer::draw(Canvas& canvas, const MapGeometry& g, const QRect& skip) const {
-  const auto shown = [&](const Label& l) {
-    return skip.isEmpty() || !(l.box.intersects(skip) || dotBox(l, g).intersects(skip));
-  };
+void CitiesLayer::draw(Canvas& canvas, const MapGeometry& g) const {
   canvas.setPenWidth(1);
   canvas.setPen(kDotOutlineColor, PenStyle::Solid);
   canvas.setBrushSolid(kDotColor);
   const int gap = g.px(kNameToTime);
   for (const Label& l : labels_) {
-    if (!shown(l)) continue;
     const QRect d = dotBox(l, g);
     canvas.Ellipse(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
-    canvas.blend(l.box.x(), l.box.y(), l.name);
+    canvas.blend(l.box.x(), l.box.y(), names_[l.city]);
     canvas.blend(l.box.x() + l.nameWidth + gap, l.box.y(), clocks_[static_cast<std::size_t>(l.minuteOfDay)]);
   }
   canvas.setBrushClear();
@@ -164,10 +161,15 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
   const double area = static_cast<double>(w) * h / g.scale;
   const auto most = static_cast<std::size_t>(std::max(1.0, std::floor(area / kAreaPerLabel)));
   const std::size_t scan = std::min(source.size(), std::max(kMinScan, kScanPerLabel * most));
-  if (nameWidths_.size() < scan) nameWidths_.resize(scan, -1);
+  if (nameWidths_.size() < scan) {
+    nameWidths_.resize(scan, -1);
+    names_.resize(scan);
+  }
 
   BoxIndex taken(w, h);
   for (const QRect& r : frame.avoid) taken.add(r.adjusted(-margin, -margin, margin, margin));
+  BoxIndex marks(w, h);
+  for (const QRect& r : frame.marks) marks.add(r);
   const auto inside = [&](const QRect& r) {
     return r.left() >= 0 && r.right() < w && r.top() >= frame.topPx && r.bottom() < h;
   };
@@ -182,7 +184,15 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
     const int x = static_cast<int>(fx);
     const int y = static_cast<int>(fy);
     const QRect spot(x - dot / 2, y - dot / 2, dot, dot);
-    if (!inside(spot) || taken.hits(spot)) continue;
+    // A dot under a mark is hidden by it, and has its label beyond the mark.
+    int reach = dot / 2 + 1;
+    bool marked = false;
+    for (const QRect& r : frame.marks) {
+      if (!r.contains(x, y)) continue;
+      marked = true;
+      reach = std::max({reach, x - r.left(), r.right() - x, y - r.top(), r.bottom() - y}) + 1;
+    }
+    if (!inside(spot) || (!marked && taken.hits(spot))) continue;
 
     int& nameWidth = nameWidths_[i];
     if (nameWidth < 0) nameWidth = canvas.textWidth(QString::fromUtf8(source.name(i)));
@@ -190,12 +200,12 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
     const int top = y - th / 2;
     const int height = th + shadow;
     // Right of the dot where it fits, else left of it, above or below it.
-    for (const QRect box : {QRect(x + dot / 2 + 1 + toLabel, top, width, height),
-                            QRect(x - dot / 2 - toLabel - width, top, width, height),
-                            QRect(x - width / 2, y - dot / 2 - toLabel - height, width, height),
-                            QRect(x - width / 2, y + dot / 2 + 1 + toLabel, width, height)}) {
-      const QRect all = box.united(spot);
-      if (!inside(box) || taken.hits(all)) continue;
+    for (const QRect box : {QRect(x + reach + toLabel, top, width, height),
+                            QRect(x - reach - toLabel - width, top, width, height),
+                            QRect(x - width / 2, y - reach - toLabel - height, width, height),
+                            QRect(x - width / 2, y + reach + toLabel, width, height)}) {
+      const QRect all = marked ? box : box.united(spot);
+      if (!inside(box) || taken.hits(all) || marks.hits(box)) continue;
       taken.add(all.adjusted(-margin, -margin, margin, margin));
       Label l;
       l.city = i;
@@ -204,7 +214,9 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
       l.box = box;
       l.nameWidth = nameWidth;
       l.nameText = source.name(i);
-      l.name = canvas.textSprite(QString::fromUtf8(l.nameText), kNameColor, kShadowColor, shadow);
+      if (names_[i].isNull()) {
+        names_[i] = canvas.textSprite(QString::fromUtf8(l.nameText), kNameColor, kShadowColor, shadow);
+      }
       labels_.push_back(std::move(l));
       break;
     }

@@ -46,6 +46,7 @@ struct CitiesFrame {
   int textHeightPx = 0;
   double topPx = 0.0;         // nothing above this row (the text row's band)
   std::vector<QRect> avoid;   // other texts and the panel: no label overlaps them
+  std::vector<QRect> marks;   // marks drawn over the layer: no label overlaps them, a dot may lie under one
 };
 
 // The layer with what it keeps between frames: the placement, made again
@@ -60,14 +61,12 @@ class CitiesLayer {
     QRect box;             // the name and the time, the dot excluded
     int nameWidth = 0;
     std::string nameText;  // UTF-8
-    QImage name;           // the name over its shadow
     int minuteOfDay = 0;   // the local time shown, 0 ... 1439
   };
 
   // Places the labels when the frame's key changed, and sets the clocks.
   void prepare(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
-  // Draws the labels, but those whose dot or text meets `skip`.
-  void draw(Canvas& canvas, const MapGeometry& geometry, const QRect& skip = QRect()) const;
+  void draw(Canvas& canvas, const MapGeometry& geometry) const;
   // The labels of the last frame drawn, biggest place first.
   const std::vector<Label>& labels() const { return labels_; }
   // Where a label's dot is drawn.
@@ -90,6 +89,7 @@ class CitiesLayer {
     std::size_t sourceSize = 0;
     std::string timeSeparator;
     std::vector<QRect> avoid;
+    std::vector<QRect> marks;
     bool operator==(const Key&) const = default;
   };
 
@@ -102,8 +102,11 @@ class CitiesLayer {
   int timeWidth_ = 0;  // the widest "hh:mm", measured with each placement
   std::int64_t minute_ = 0;
   bool timesSet_ = false;
-  // The names' widths at the key's font, measured once each.
+  // The names' widths at the key's font, measured once each, and the
+  // names over their shadows, made as they are first shown: a view that
+  // turns every frame places the labels anew, mostly of the same places.
   std::vector<int> nameWidths_;
+  std::vector<QImage> names_;
   // The times over their shadows, by the minute of the day, made as they
   // are first shown and kept while the font stays.
   std::vector<QImage> clocks_;

@@ -193,17 +193,8 @@ class Layers {
   // The band of the text row at the top, where labels do not go.
   double labelTop() const { return g_.px(kTextRowY) + th_ + g_.px(kLabelGap); }
 
-  // The path's label keeps clear of the cities' labels and dots where it can.
   void preparePath(const std::vector<QRect>& avoid) {
-    std::vector<QRect>& rather = cache_.pathRather;
-    rather.clear();
-    if (scene_.cities) {
-      for (const CitiesLayer::Label& l : cache_.cities.labels()) {
-        rather.push_back(l.box);
-        rather.push_back(cache_.cities.dotBox(l, g_));
-      }
-    }
-    cache_.path.prepare(c_, *scene_.path, {&g_, labelTop(), &avoid, &rather}, nf_);
+    cache_.path.prepare(c_, *scene_.path, {&g_, labelTop(), &avoid}, nf_);
   }
 
   void path() { cache_.path.draw(c_, g_, g_.px(kLinesTop)); }
@@ -215,11 +206,16 @@ class Layers {
     f.utcMs = scene_.utcMs;
     f.textHeightPx = th_;
     f.topPx = labelTop();
+    f.marks.clear();
+    if (scene_.path) {
+      // The path's label stands first, and its ends' marks stay clear.
+      if (!cache_.path.labelBox().isEmpty()) f.avoid.push_back(cache_.path.labelBox());
+      f.marks = cache_.path.marks();
+    }
     cache_.cities.prepare(c_, f, nf_);
   }
 
-  // The cities but those under the path's label.
-  void cities() { cache_.cities.draw(c_, g_, scene_.path ? cache_.path.labelBox() : QRect()); }
+  void cities() { cache_.cities.draw(c_, g_); }
 
   // Whether any pixel of the view lies where the Sun is down: the globe
   // shows a hemisphere, which may be all by day (the limb at altitude 0,
@@ -395,11 +391,9 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   if (scene.degreeLines) lines.degreeLines();
   if (scene.timeZoneLines) lines.timeZoneLines();
   if (scene.cities || scene.path) {
-    // The cities' labels first, then the path's among them: clear of
-    // them where it can be, else over the ones it then hides.
     const std::vector<QRect>& avoid = layers.textBoxes(lines);
-    if (scene.cities) layers.prepareCities();
     if (scene.path) layers.preparePath(avoid);
+    if (scene.cities) layers.prepareCities();
     if (scene.cities) layers.cities();
     if (scene.path) layers.path();
   }

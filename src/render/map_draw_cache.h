@@ -83,7 +83,6 @@ class MapDrawCache {
   CitiesLayer cities;
   CitiesFrame citiesFrame;  // reused from frame to frame
   PathLayer path;
-  std::vector<QRect> pathRather;  // what the path's label keeps clear of where it can
   std::shared_ptr<const ViewRows> viewRows;  // the last view's pixels on the Earth
 
   // The size the city lights were last made for, or tried: a picture that

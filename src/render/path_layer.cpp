@@ -45,6 +45,11 @@ std::array<double, 3> unitVector(double latDeg, double lonDeg) {
   return {std::cos(la) * std::cos(lo), std::cos(la) * std::sin(lo), std::sin(la)};
 }
 
+// The box of a mark `side` pixels across, centred on the point's pixel.
+QRect markBox(PixelF at, int side) {
+  return {static_cast<int>(std::floor(at.x)) - side / 2, static_cast<int>(std::floor(at.y)) - side / 2, side, side};
+}
+
 }  // namespace
 
 bool IsAntipodal(const MapPath& path) {
@@ -113,6 +118,12 @@ void PathLayer::prepare(Canvas& canvas, const MapPath& path, const Frame& frame,
     fontPx_ = g.fontPixels();
     label_ = canvas.prepareText(labelText_);
   }
+  marks_.clear();
+  const GeoTracer tracer(p, g.mapX, g.mapY);
+  for (const auto& [at, side] : {std::pair{tracer.at(path_.fromLatDeg, path_.fromLonDeg), g.px(kStartDisc)},
+                                 std::pair{tracer.at(path_.toLatDeg, path_.toLonDeg), g.px(kEndRing)}}) {
+    if (at && at->y >= frame.topPx) marks_.push_back(markBox(*at, side));
+  }
   placeLabel(canvas, frame);
 }
 
@@ -153,22 +164,17 @@ void PathLayer::placeLabel(Canvas& canvas, const Frame& frame) {
       boxes[n++] = box;
     }
   }
-  const auto clear = [](const QRect& box, const std::vector<QRect>* of) {
-    return of == nullptr || std::none_of(of->begin(), of->end(), [&](const QRect& r) { return r.intersects(box); });
-  };
-  const QRect* fallback = nullptr;
   for (const QRect& box : boxes) {
     if (box.left() < 0 || box.top() < frame.topPx || box.right() >= canvas.width() ||
-        box.bottom() >= canvas.height() || !clear(box, frame.avoid)) {
+        box.bottom() >= canvas.height()) {
       continue;
     }
-    if (clear(box, frame.rather)) {
+    if (frame.avoid == nullptr ||
+        std::none_of(frame.avoid->begin(), frame.avoid->end(), [&](const QRect& r) { return r.intersects(box); })) {
       labelBox_ = box;
       return;
     }
-    if (fallback == nullptr) fallback = &box;
   }
-  if (fallback != nullptr) labelBox_ = *fallback;
 }
 
 void PathLayer::draw(Canvas& canvas, const MapGeometry& g, double topPx) const {
@@ -181,22 +187,18 @@ void PathLayer::draw(Canvas& canvas, const MapGeometry& g, double topPx) const {
   canvas.setPenWidth(g.lineWidth());
   const GeoTracer& tracer = painter.tracer();
   if (const std::optional<PixelF> end = tracer.at(path_.toLatDeg, path_.toLonDeg); end && end->y >= topPx) {
-    const int d = g.px(kEndRing);
-    const int x = static_cast<int>(std::floor(end->x)) - d / 2;
-    const int y = static_cast<int>(std::floor(end->y)) - d / 2;
+    const QRect r = markBox(*end, g.px(kEndRing));
     canvas.setBrushClear();
     canvas.setPenWidth(std::max(1, g.px(kLineWidth)));
     canvas.setPen(kPathColor, PenStyle::Solid);
-    canvas.Ellipse(x, y, x + d, y + d);
+    canvas.Ellipse(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     canvas.setPenWidth(g.lineWidth());
   }
   if (const std::optional<PixelF> start = tracer.at(path_.fromLatDeg, path_.fromLonDeg); start && start->y >= topPx) {
-    const int d = g.px(kStartDisc);
-    const int x = static_cast<int>(std::floor(start->x)) - d / 2;
-    const int y = static_cast<int>(std::floor(start->y)) - d / 2;
+    const QRect r = markBox(*start, g.px(kStartDisc));
     canvas.setPen(kEndOutlineColor, PenStyle::Solid);
     canvas.setBrushSolid(kPathColor);
-    canvas.Ellipse(x, y, x + d, y + d);
+    canvas.Ellipse(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     canvas.setBrushClear();
   }
   if (!labelBox_.isEmpty()) {

@@ -45,12 +45,14 @@ class PathLayer {
   struct Frame {
     const MapGeometry* geometry = nullptr;
     double topPx = 0.0;              // nothing above this row (the text row's band)
-    const std::vector<QRect>* avoid = nullptr;   // texts the label keeps clear of
-    const std::vector<QRect>* rather = nullptr;  // texts it keeps clear of where it can (the cities')
+    const std::vector<QRect>* avoid = nullptr;  // texts the label keeps clear of
   };
 
-  // Works out the trace and where the label goes. Nothing for antipodes.
+  // Works out the trace, where the ends are marked and where the label
+  // goes. Nothing for antipodes.
   void prepare(Canvas& canvas, const MapPath& path, const Frame& frame, const NumberFormat& nf);
+  // The boxes of the marks at the ends that show.
+  const std::vector<QRect>& marks() const { return marks_; }
   // The label's box; empty without one.
   QRect labelBox() const { return drawable_ ? labelBox_ : QRect(); }
   void draw(Canvas& canvas, const MapGeometry& geometry, double topPx) const;
@@ -70,8 +72,6 @@ class PathLayer {
     bool operator==(const TraceKey&) const = default;
   };
 
-  void placeLabel(Canvas& canvas, const Frame& frame);
-
   bool made_ = false;
   MapPath path_;
   bool drawable_ = false;
@@ -82,7 +82,10 @@ class PathLayer {
   TraceKey traceKey_;
   PixelPath trace_;
   QStaticText label_;
+  void placeLabel(Canvas& canvas, const Frame& frame);
+
   QRect labelBox_;
+  std::vector<QRect> marks_;
   int fontPx_ = 0;
 };
 

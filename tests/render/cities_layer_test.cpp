@@ -168,6 +168,33 @@ TEST(CitiesLayer, ClocksRunWithTheInstantWhileTheLabelsStay) {
   EXPECT_EQ(after.labels[0].minuteOfDay, 8 * 60 + 6);
 }
 
+TEST(CitiesLayer, KeepClearOfThePathsMarksAndLabel) {
+  // Madrid, at the path's start, under its mark: labelled beyond the mark.
+  std::vector<StandInCities::City> list{{"Madrid", 40.42, -3.70, 60}, {"Getafe", 40.31, -3.73, 60}};
+  for (int i = 0; i < 400; ++i) list.push_back({"P" + std::to_string(i), 30.0 + i % 20, -20 + (i / 20) * 2.0, 0});
+  const StandInCities cities(std::move(list));
+  MapBitmaps maps;
+  maps.BaseBmp = pixeltest::Uniform(1000, 500, qRgb(12, 34, 56));
+  maps.PhasesBmp = pixeltest::Uniform(147, 56, qRgb(70, 20, 90));
+  MapScene scene;
+  scene.cities = true;
+  scene.citySource = &cities;
+  scene.utcMs = kUtcMs;
+  scene.path = MapPath{40.42, -3.70, -41.29, 174.78};
+  DrawMap(maps, scene, 0, 0, 0, 0, -1, PointFormat());
+  const MapDrawCache& cache = *maps.drawCache.cache;
+  const std::vector<CitiesLayer::Label>& labels = cache.cities.labels();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels[0].nameText, "Madrid");
+  ASSERT_EQ(cache.path.marks().size(), 2u);
+  ASSERT_FALSE(cache.path.labelBox().isEmpty());
+  for (const CitiesLayer::Label& l : labels) {
+    SCOPED_TRACE(l.nameText);
+    EXPECT_FALSE(l.box.intersects(cache.path.labelBox()));
+    for (const QRect& m : cache.path.marks()) EXPECT_FALSE(l.box.intersects(m));
+  }
+}
+
 TEST(GazetteerCities, BiggestFirstWithEachPlacesOwnSummerTime) {
   const CitySource& cities = GazetteerCities();
   ASSERT_GT(cities.size(), 20000u);
