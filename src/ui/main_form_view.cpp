@@ -141,7 +141,9 @@ void TMainForm::PaintBoxMouseUp(Qt::MouseButton button) {
 
 void TMainForm::PaintBoxDblClick(Qt::MouseButton button, QPointF at) {
   if (button != Qt::LeftButton || !observed_ || maps_.RendBmp.isNull()) return;
+  // The second press of a double click is no click of its own.
   ClickTimer->stop();
+  drag_ = Drag{};
   const PixelF pixel = shownPixel(at);
   if (const std::optional<LatLon> point = shownProjection().inverse(pixel.x, pixel.y)) {
     ShowMapView(CentredOn(scene_.view, *point));
