@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   if (options.user) form.ShowUserPosition(*options.user);
   if (options.night) form.SetNightStyle(*options.night);
   if (options.eclipse) form.SetEclipseShadow(true);
+  if (options.cities) form.SetCities(true);
   if (options.view) form.ShowMapView(*options.view);
   form.show();
 
@@ -194,6 +196,39 @@ int main(int argc, char** argv) {
         painter.end();
         QCoreApplication::exit(SavePicture(shot.toImage(), options.mapMenuScreenshot) ? 0 : 1);
       });
+    });
+  } else if (!options.cardScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.ShowPointCard({options.cardPoint.Lat, options.cardPoint.Lon});
+      WhenExposed(&form, [&form] { return form.CardForm; }, [&form, &options] {
+        // The card is a window of its own: the two side by side.
+        const QPixmap window = form.grab();
+        const QPixmap card = form.CardForm->grab();
+        QImage shot(window.width() + card.width(), std::max(window.height(), card.height()), QImage::Format_RGB32);
+        shot.fill(QColor(240, 240, 240));
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, window);
+        painter.drawPixmap(window.width(), 0, card);
+        painter.end();
+        QCoreApplication::exit(SavePicture(shot, options.cardScreenshot) ? 0 : 1);
+      });
+    });
+  } else if (!options.pointerScreenshot.isEmpty()) {
+    WhenShown(form, [&form, &options] {
+      form.PaintBoxMouseMove(Qt::NoButton, QPointF(options.pointerAt) + QPointF(0.5, 0.5));
+      // A grab holds no mouse pointer: an arrow drawn where it stands.
+      QImage shot = form.grab().toImage();
+      const QPointF tip = QPointF(form.PaintBox->mapTo(&form, options.pointerAt));
+      const QPointF arrow[] = {{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}};
+      QPolygonF shape;
+      for (const QPointF& p : arrow) shape << tip + p;
+      QPainter painter(&shot);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(Qt::black, 1));
+      painter.setBrush(Qt::white);
+      painter.drawPolygon(shape);
+      painter.end();
+      QCoreApplication::exit(SavePicture(shot, options.pointerScreenshot) ? 0 : 1);
     });
   } else if (!options.screenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {

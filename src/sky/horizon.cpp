@@ -36,9 +36,14 @@ Horizontal GeocentricHorizontal(Extended raHours, Extended decDeg, TDateTime utc
 }
 
 Horizontal GeocentricHorizontalAt(Extended raHours, Extended decDeg, double siderealFraction, const SkyPlace& place) {
-  const double h = HourAngleDegAt(raHours, siderealFraction, place) * kDegToRadD;
-  const double dec = static_cast<double>(decDeg) * kDegToRadD;
-  const double lat = place.latDeg * kDegToRadD;
+  return HorizontalOfHourAngle(HourAngleDegAt(raHours, siderealFraction, place), static_cast<double>(decDeg),
+                               place.latDeg);
+}
+
+Horizontal HorizontalOfHourAngle(double hourAngleDeg, double decDeg, double latDeg) {
+  const double h = hourAngleDeg * kDegToRadD;
+  const double dec = decDeg * kDegToRadD;
+  const double lat = latDeg * kDegToRadD;
   const double sinAlt = std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(h);
   // Meeus 13.5 turned to count from north through east.
   const double east = -std::cos(dec) * std::sin(h);

@@ -27,6 +27,10 @@ Horizontal GeocentricHorizontal(Extended raHours, Extended decDeg, TDateTime utc
 // The same from a Greenwich sidereal time (a fraction of 24 hours).
 Horizontal GeocentricHorizontalAt(Extended raHours, Extended decDeg, double siderealFraction, const SkyPlace& place);
 
+// The same from the hour angle (degrees, west of the meridian positive) and
+// the declination, at a latitude.
+Horizontal HorizontalOfHourAngle(double hourAngleDeg, double decDeg, double latDeg);
+
 // A geocentric position moved to the surface of a spherical Earth, for a
 // body with equatorial horizontal parallax parallaxArcmin. The azimuth does
 // not change on a sphere.

@@ -33,6 +33,12 @@ void DateTimeEdit::focusOutEvent(QFocusEvent* event) {
 MapPaintBox::MapPaintBox(QWidget* parent) : QWidget(parent) {
   // The picture covers every pixel: no background to clear first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+void MapPaintBox::leaveEvent(QEvent* event) {
+  if (onLeave) onLeave();
+  QWidget::leaveEvent(event);
 }
 
 void MapPaintBox::paintEvent(QPaintEvent*) {

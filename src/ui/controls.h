@@ -55,7 +55,8 @@ class DateTimeEdit final : public QLineEdit {
 };
 
 // The map's paint box: its paint handler does all the drawing; the mouse
-// handlers get the button and the position in the box's pixels.
+// handlers get the button and the position in the box's pixels. Moves
+// are reported with no button held too.
 class MapPaintBox final : public QWidget {
  public:
   explicit MapPaintBox(QWidget* parent = nullptr);
@@ -64,8 +65,10 @@ class MapPaintBox final : public QWidget {
   std::function<void(Qt::MouseButtons, QPointF)> onMouseMove;
   std::function<void(Qt::MouseButton)> onMouseUp;
   std::function<void(Qt::MouseButton, QPointF)> onDoubleClick;
+  std::function<void()> onLeave;  // the pointer left the box
 
  protected:
+  void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -39,6 +39,9 @@ TMainForm::TMainForm(SideEffects& effects, const NumberFormat& nf, const QString
 }
 
 TMainForm::~TMainForm() {
+  // The card reports its hiding, which its deletion with the form's
+  // children would do after this form's own members are gone.
+  if (CardForm != nullptr) CardForm->disconnect(this);
   FormDestroy();
   // The menus use XPMenu1, which dies before the form's children.
   delete MonthPopup;
@@ -307,10 +310,14 @@ void TMainForm::RefreshDisplay() {
   scene_.night = NightStyleOf(nightChecks());
   scene_.twilightLines = TwilightLinesBt->isChecked();
   scene_.eclipse = EclipseShadowBt->isChecked();
+  scene_.cities = CitiesBt->isChecked();
+  setPathScene();
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
   if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
   if (EclipseForm != nullptr && EclipseForm->isVisible()) EclipseForm->follow(eclipseView());
+  if (CardForm != nullptr && CardForm->isVisible()) CardForm->follow(cardView());
+  if (pointer_ && PointStatus->isVisible()) showPointStatus(*pointer_);
 }
 
 EclipseWindow::View TMainForm::eclipseView() const {
@@ -466,8 +473,11 @@ void TMainForm::connectHandlers() {
 
   PaintBox->onPaint = [this](QPainter& canvas) { PaintBoxPaint(canvas); };
   PaintBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(PaintBox, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { MapPopup->popup(PaintBox->mapToGlobal(at)); });
+  connect(PaintBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    menuPoint_ = pointAt(at);
+    SetPositionBt->setEnabled(menuPoint_.has_value());
+    MapPopup->popup(PaintBox->mapToGlobal(at));
+  });
   connect(SaveMapBt, &QAction::triggered, this, [this] { handle([this] { SaveMapBtClick(); }); });
   connect(SkyBt, &QAction::triggered, this, [this] { handle([this] { SkyBtClick(); }); });
   connect(EclipseBt, &QAction::triggered, this, [this] { handle([this] { EclipseBtClick(); }); });
@@ -477,6 +487,7 @@ void TMainForm::connectHandlers() {
   connect(EclipseShadowBt, &QAction::triggered, this, [this] { handle([this] { RefreshDisplay(); }); });
   connectPanelHandlers();
   connectViewHandlers();
+  connectPointHandlers();
 }
 
 }  // namespace orbelia

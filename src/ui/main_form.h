@@ -14,6 +14,7 @@
 #include "observe/observation.h"
 #include "render/map.h"
 #include "render/map_projection.h"
+#include "sky/point_readout.h"
 #include "text/number_format.h"
 #include "time/tdatetime.h"
 #include "ui/animation.h"
@@ -21,6 +22,7 @@
 #include "ui/eclipse_window.h"
 #include "ui/handler_guard.h"
 #include "ui/night_checks.h"
+#include "ui/point_card.h"
 #include "ui/sky_window.h"
 #include "ui/time_entry.h"
 #include "ui/xp_menu.h"
@@ -110,6 +112,24 @@ class TMainForm final : public QWidget {
   void PaintBoxMouseMove(Qt::MouseButtons buttons, QPointF at);
   void PaintBoxMouseUp(Qt::MouseButton button);
   void PaintBoxDblClick(Qt::MouseButton button, QPointF at);
+  // The pointer over the map: the status line under it shows the sky of
+  // the point it is on, and hides off the Earth and when the pointer leaves.
+  void PaintBoxLeave();
+  // A click (a press and a release with no move between) opens the card of
+  // the point once the double-click interval has passed with no second
+  // click: a double click only centres the view.
+  void ClickTimerTimer();
+  // The card of a point, with the path from the user's position to it.
+  void ShowPointCard(LatLon point);
+  void PointCardClosed();
+  // The map menu's "Set as Your Position" (the point under the menu) and
+  // "Go to Place...".
+  void SetPositionBtClick();
+  void GoToPlaceBtClick();
+  // Marks and shows a position as the user's: the typed place's, the card's.
+  void SetUserPosition(double latDeg, double lonDeg);
+  void CitiesBtClick();
+  void SetCities(bool on);
   // The view and the night as the map menu sets them, the map redrawn at
   // once (for the start-up options).
   void ShowMapView(const MapView& view);
@@ -180,6 +200,12 @@ class TMainForm final : public QWidget {
   QAction* CityLightsBt = nullptr;    // checkable
   QAction* TwilightLinesBt = nullptr;  // checkable, with or without the night
   QAction* EclipseShadowBt = nullptr;  // checkable: the shadow while an eclipse is under way
+  QAction* CitiesBt = nullptr;         // checkable: the largest places with their clocks
+  QAction* SetPositionBt = nullptr;    // enabled when the menu opened over the Earth
+  QAction* GoToPlaceBt = nullptr;
+  QLabel* PointStatus = nullptr;       // the status line over the map's edge, while pointed at
+  QTimer* ClickTimer = nullptr;        // a click waiting to be told from a double click
+  PointCard* CardForm = nullptr;       // created on first use
   QMenu* ViewMenu = nullptr;          // the View submenu
   std::array<QAction*, 4> ProjectionItems{};  // by ProjectionKind, one checked
   std::array<QAction*, 4> CentreItems{};      // Greenwich, your position, the Sun, the Moon; none for another point
@@ -245,6 +271,20 @@ class TMainForm final : public QWidget {
   PixelF shownPixel(QPointF at) const;
   // Draws the map again with the last observation, for a new view.
   void redrawMap();
+  // The drag under way, to the paint box's point at.
+  void dragTo(QPointF at);
+  // The point of the Earth under a point of the paint box, if any.
+  std::optional<LatLon> pointAt(QPointF at) const;
+  void createPointControls();
+  void connectPointHandlers();
+  // The status line for the pointer at `at`, hidden off the Earth.
+  void showPointStatus(QPointF at);
+  PointSkyFrame pointSkyFrame() const;
+  PointCard::View cardView() const;
+  // Where the card opens: beside the window, or over the map away from the point.
+  void placeCard(LatLon point);
+  // The card's path in the scene, while the card is open and the position shown.
+  void setPathScene();
 
   SideEffects& effects_;
   const NumberFormat nf_;
@@ -271,6 +311,13 @@ class TMainForm final : public QWidget {
     std::optional<LatLon> grabbed;
   };
   Drag drag_;
+
+  // The pointer over the map, for the status line to follow the time.
+  std::optional<QPointF> pointer_;
+  LatLon clicked_;                  // the click that ClickTimer waits on
+  std::optional<LatLon> menuPoint_;  // the point the map menu opened over
+  PointSky pointSky_;
+  std::string statusText_;
 };
 
 }  // namespace orbelia

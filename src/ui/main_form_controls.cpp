@@ -312,7 +312,12 @@ void TMainForm::createControls() {
   EclipseShadowBt->setToolTip(
       QStringLiteral("During a solar eclipse, the Moon's shadow and the path of totality;\n"
                      "during a lunar eclipse, where the Moon is up"));
-  for (QAction* check : {NightShadingBt, CityLightsBt, TwilightLinesBt, EclipseShadowBt}) check->setCheckable(true);
+  CitiesBt = MapPopup->addAction(QStringLiteral("Cities"));
+  CitiesBt->setObjectName(QStringLiteral("CitiesBt"));
+  CitiesBt->setToolTip(QStringLiteral("The largest places whose names fit, with their clocks"));
+  for (QAction* check : {NightShadingBt, CityLightsBt, TwilightLinesBt, EclipseShadowBt, CitiesBt}) {
+    check->setCheckable(true);
+  }
   MapPopup->addSeparator();
   // The view: one projection, and a centre unless a drag or a double click
   // chose another point.
@@ -359,6 +364,13 @@ void TMainForm::createControls() {
   ViewMenu->addSeparator();
   addItems(kCentres, CentreItems, QActionGroup::ExclusionPolicy::ExclusiveOptional);
   MapPopup->addSeparator();
+  SetPositionBt = MapPopup->addAction(QStringLiteral("Set as Your Position"));
+  SetPositionBt->setObjectName(QStringLiteral("SetPositionBt"));
+  SetPositionBt->setToolTip(QStringLiteral("Marks the point under the pointer as your position"));
+  GoToPlaceBt = MapPopup->addAction(QStringLiteral("Go to Place..."));
+  GoToPlaceBt->setObjectName(QStringLiteral("GoToPlaceBt"));
+  GoToPlaceBt->setToolTip(QStringLiteral("Marks a place, found by its name, as your position"));
+  MapPopup->addSeparator();
   SkyBt = MapPopup->addAction(QStringLiteral("Sun and Moon at Your Position..."));
   SkyBt->setObjectName(QStringLiteral("SkyBt"));
   EclipseBt = MapPopup->addAction(QStringLiteral("Eclipses..."));
@@ -368,6 +380,7 @@ void TMainForm::createControls() {
   MapPopup->setToolTipsVisible(true);
   enableSkyItem(false);
   showViewChecks();
+  createPointControls();
 
   createProductsPanel();  // over the map
 

@@ -1,6 +1,7 @@
 // The view of the map: the View submenu, dragging and double clicks.
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include <cmath>
 
@@ -111,7 +112,12 @@ void TMainForm::PaintBoxMouseDown(Qt::MouseButton button, QPointF at) {
 }
 
 void TMainForm::PaintBoxMouseMove(Qt::MouseButtons buttons, QPointF at) {
-  if (!drag_.pressed || !buttons.testFlag(Qt::LeftButton)) return;
+  pointer_ = at;
+  if (drag_.pressed && buttons.testFlag(Qt::LeftButton)) dragTo(at);
+  showPointStatus(at);
+}
+
+void TMainForm::dragTo(QPointF at) {
   const PixelF to = shownPixel(at);
   // A click that does not move leaves a followed centre alone.
   if (!drag_.moved && to.x == drag_.from.x && to.y == drag_.from.y) return;
@@ -125,11 +131,19 @@ void TMainForm::PaintBoxMouseMove(Qt::MouseButtons buttons, QPointF at) {
 void TMainForm::PaintBoxMouseUp(Qt::MouseButton button) {
   if (button != Qt::LeftButton) return;
   if (drag_.moved) PaintBox->unsetCursor();
+  // A click on the Earth: its card, unless a second click makes it a double click.
+  if (drag_.pressed && !drag_.moved && drag_.grabbed) {
+    clicked_ = *drag_.grabbed;
+    ClickTimer->start();
+  }
   drag_ = Drag{};
 }
 
 void TMainForm::PaintBoxDblClick(Qt::MouseButton button, QPointF at) {
   if (button != Qt::LeftButton || !observed_ || maps_.RendBmp.isNull()) return;
+  // The second press of a double click is no click of its own.
+  ClickTimer->stop();
+  drag_ = Drag{};
   const PixelF pixel = shownPixel(at);
   if (const std::optional<LatLon> point = shownProjection().inverse(pixel.x, pixel.y)) {
     ShowMapView(CentredOn(scene_.view, *point));

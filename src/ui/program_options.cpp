@@ -9,7 +9,9 @@
 #include "text/angle_text.h"
 #include "text/echo.h"
 #include "text/number_format.h"
+#include "text/input_error.h"
 #include "text/place_text.h"
+#include "places/gazetteer.h"
 
 namespace orbelia {
 namespace {
@@ -49,6 +51,27 @@ bool ReadPosition(const QString& text, TCoord& position) {
          CoordinateValue(parts[1].toStdString(), kKindLongitude, PointFormat(), position.Lon);
 }
 
+// A place as orbelia-cli reads one: "LAT,LON" or a name from the gazetteer.
+// The reason is one line, as every refusal here: an ambiguous name's
+// candidates and advice run on after its first line.
+std::optional<TCoord> ReadPlace(const std::string& text, const NumberFormat& nf, std::string& why) {
+  try {
+    return ResolvePlace(text, nf).coord;
+  } catch (const InputError& e) {
+    why.clear();
+    std::string_view rest = e.what();
+    for (int line = 0; !rest.empty(); ++line) {
+      const std::size_t end = rest.find('\n');
+      std::string_view piece = rest.substr(0, end);
+      piece.remove_prefix(std::min(piece.size(), piece.find_first_not_of(' ')));
+      if (line > 0) why += line == 1 ? " " : "; ";
+      why += piece;
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return std::nullopt;
+  }
+}
+
 struct OptionHelp {
   std::string_view names;
   std::string_view text;
@@ -73,10 +96,18 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--centre <LAT,LON|user|sun|moon>",
      "Centres the view on a place (typed as for --user), your position (with --user), the point below the Sun "
      "or the point below the Moon; the default is 0,0."},
-    {"--user <LAT,LON>",
-     "Marks and shows your position: 52.52,13.40, or '52 31 N,13 24 E', or 52,52;13,40 with decimal commas."},
+    {"--user <LAT,LON|PLACE>",
+     "Marks and shows your position: 52.52,13.40, or '52 31 N,13 24 E', or 52,52;13,40 with decimal commas, or a "
+     "place's name such as Berlin or 'Paris, FR'."},
     {"--night <none|shade|lights>", "Opens with the night shaded, or with the city lights, as the map menu sets it."},
     {"--eclipse", "Opens with \"Eclipse Shadow\" checked in the map menu: the Moon's shadow while an eclipse is under way."},
+    {"--cities", "Opens with \"Cities\" checked in the map menu: the largest places with their clocks."},
+    {"--screenshot-card <FILE> <PLACE>",
+     "Opens the card of a point (typed as for --user) as a click on the map does and writes a picture of the window "
+     "with the card beside it, then quits."},
+    {"--screenshot-pointer <FILE> <X,Y>",
+     "Puts the pointer on the map's pixel X,Y (from its top left corner) and writes a picture of the window with the "
+     "status line, then quits."},
 };
 constexpr std::size_t kHelpWidth = 79;
 
@@ -162,6 +193,33 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments, const NumberFor
       valueOf(i, options.eclipsesScreenshot);
     } else if (a == QLatin1String("--eclipse")) {
       options.eclipse = true;
+    } else if (a == QLatin1String("--cities")) {
+      options.cities = true;
+    } else if (a == QLatin1String("--screenshot-card")) {
+      valueOf(i, options.cardScreenshot);
+      if (!options.error && i + 1 >= arguments.size()) {
+        options.error = "orbelia: --screenshot-card needs a FILE and a place (try --help)";
+      } else if (!options.error) {
+        const std::optional<TCoord> point = ReadPlace(arguments[++i].toStdString(), nf, why);
+        if (point) {
+          options.cardPoint = *point;
+        } else {
+          options.error = "orbelia: --screenshot-card: " + why;
+        }
+      }
+    } else if (a == QLatin1String("--screenshot-pointer")) {
+      valueOf(i, options.pointerScreenshot);
+      const QStringList xy = i + 1 < arguments.size() ? arguments[i + 1].split(QLatin1Char(',')) : QStringList();
+      bool xOk = false;
+      bool yOk = false;
+      if (!options.error && xy.size() == 2) {
+        options.pointerAt = QPoint(xy[0].toInt(&xOk), xy[1].toInt(&yOk));
+      }
+      if (!options.error && !(xOk && yOk)) {
+        options.error = "orbelia: --screenshot-pointer needs a FILE and X,Y in pixels (try --help)";
+      } else if (!options.error) {
+        ++i;
+      }
     } else if (a == QLatin1String("--quit-after-first-picture")) {
       options.quitAfterFirstPicture = true;
     } else if (a == QLatin1String("--projection")) {
@@ -172,7 +230,7 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments, const NumberFor
       if (viewValue(i, value) && !ReadCentreOption(value, nf, view, &why)) options.error = "orbelia: " + why;
     } else if (a == QLatin1String("--user")) {
       if (viewValue(i, value)) {
-        options.user = ParsePlace(value, nf, &why);
+        options.user = ReadPlace(value, nf, why);
         if (!options.user) options.error = "orbelia: --user: " + why;
       }
     } else if (a == QLatin1String("--night")) {
@@ -198,7 +256,8 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments, const NumberFor
     options.error = std::string("orbelia: ") + kCentreUserNeedsUser;
   }
   for (const QString* file : {&options.screenshot, &options.aboutScreenshot, &options.skyScreenshot,
-                              &options.mapMenuScreenshot, &options.eclipsesScreenshot}) {
+                              &options.mapMenuScreenshot, &options.eclipsesScreenshot, &options.cardScreenshot,
+                              &options.pointerScreenshot}) {
     if (!options.error && !file->isEmpty() && !PictureFormatOf(*file)) {
       options.error = "orbelia: " + Echo(file->toStdString()) + " must end in .png, .jpg or .jpeg";
     }

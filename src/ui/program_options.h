@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ struct ProgramOptions {
   std::optional<TCoord> user;       // --user: the position marked and shown
   std::optional<NightStyle> night;  // --night, as the map menu's night checks set it
   bool eclipse = false;             // --eclipse, as the map menu's "Eclipse Shadow" sets it
+  bool cities = false;              // --cities, as the map menu's "Cities" sets it
+  QString cardScreenshot;           // open the card of cardPoint, write the window and the card, then quit
+  TCoord cardPoint;                 // read as --user reads a place
+  QString pointerScreenshot;        // the pointer at pointerAt over the map, write the window, then quit
+  QPoint pointerAt;                 // pixels of the map, from its top left corner
   // One line for stderr and status 2 when the command line does not read.
   std::optional<std::string> error;
 };

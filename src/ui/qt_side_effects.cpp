@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "ui/go_to_place.h"
 #include "ui/window_style.h"
 
 namespace orbelia {
@@ -65,6 +66,17 @@ bool QtSideEffects::inputBox(const std::string& caption, const std::string& prom
   box.setFont(WindowFont());
   if (box.exec() != QDialog::Accepted) return false;
   text = box.textValue().toStdString();
+  return true;
+}
+
+bool QtSideEffects::placeBox(std::string& text, std::optional<std::size_t>& place) {
+  GoToPlaceDialog box(owner_);
+  box.setFont(WindowFont());
+  box.NameEdit->setText(Q(text));
+  place.reset();
+  if (box.exec() != QDialog::Accepted) return false;
+  text = box.NameEdit->text().toStdString();
+  place = box.chosen();
   return true;
 }
 

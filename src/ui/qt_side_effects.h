@@ -32,6 +32,7 @@ class QtSideEffects final : public SideEffects {
 
   const Clock& clock() const override { return clock_; }
   bool inputBox(const std::string& caption, const std::string& prompt, std::string& text) override;
+  bool placeBox(std::string& text, std::optional<std::size_t>& place) override;
   std::optional<std::string> saveFileName(const SaveDialogRequest& request) override;
   void showError(const std::string& text) override;
   void setClipboardText(const std::string& text) override;

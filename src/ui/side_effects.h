@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,9 @@ struct SaveDialogRequest {
   bool confirmOverwrite = true;
 };
 
+inline constexpr const char* kPlaceBoxCaption = "Go to Place";
+inline constexpr const char* kPlaceBoxPrompt = "Place (a name, or latitude,longitude)";
+
 // Everything the main window and the About window do to the world outside
 // their own widgets: modal boxes, the save dialog, the clipboard, the clock,
 // web pages, the launcher, the machine's identity and the compositor. The window gets
@@ -35,6 +39,15 @@ class SideEffects {
   // A modal input box. Returns whether the user confirmed; text holds the
   // pre-filled text on entry and the edited text on return (UTF-8).
   virtual bool inputBox(const std::string& caption, const std::string& prompt, std::string& text) = 0;
+
+  // A modal box for a place, with the gazetteer's suggestions as the user
+  // types. Returns whether the user confirmed; text holds what was typed
+  // (UTF-8), and place the gazetteer's index of the suggestion taken, if
+  // one was. A plain input box unless overridden.
+  virtual bool placeBox(std::string& text, std::optional<std::size_t>& place) {
+    place.reset();
+    return inputBox(kPlaceBoxCaption, kPlaceBoxPrompt, text);
+  }
 
   // The modal save dialog. The chosen path (with the default suffix added
   // and an overwrite confirmed), or nothing when the user cancelled.

@@ -1,5 +1,6 @@
 #include "ui/sky_window.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,39 +8,19 @@
 
 #include <algorithm>
 
+#include "places/gazetteer.h"
+#include "platform/zone_clock.h"
+#include "ui/row_group.h"
 
 namespace orbelia {
 namespace {
 
-// A group box of label/value rows; returns the value labels.
-std::vector<QLabel*> AddRows(QGroupBox* group, const std::vector<SkyRow>& rows) {
-  auto* grid = new QGridLayout(group);
-  grid->setHorizontalSpacing(16);
-  grid->setVerticalSpacing(2);
-  std::vector<QLabel*> values;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = static_cast<int>(i);
-    grid->addWidget(new QLabel(QString::fromUtf8(rows[i].label), group), r, 0);
-    auto* value = new QLabel(group);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(value, r, 1);
-    values.push_back(value);
-  }
-  grid->setColumnStretch(1, 1);
-  return values;
-}
-
-void SetTexts(const std::vector<QLabel*>& labels, const std::vector<SkyRow>& rows) {
-  for (std::size_t i = 0; i < labels.size() && i < rows.size(); ++i) {
-    const QString text = QString::fromStdString(rows[i].value);
-    if (labels[i]->text() != text) labels[i]->setText(text);
-  }
-}
+constexpr const char* kPlaceTimeText = "Times of the place: the zone of the nearest town";
 
 bool SameDay(const SkyWindow::View& a, const SkyWindow::View& b) {
   return a.place.latDeg == b.place.latDeg && a.place.lonDeg == b.place.lonDeg && a.date.year == b.date.year &&
          a.date.month == b.date.month && a.date.day == b.date.day && a.mode == b.mode &&
-         (a.mode != TimeMode::User || a.userTimezone == b.userTimezone);
+         a.zone.clock == b.zone.clock && (a.mode != TimeMode::User || a.userTimezone == b.userTimezone);
 }
 
 }  // namespace
@@ -53,6 +34,12 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   PlaceLabel = new QLabel(this);
   layout->addWidget(PlaceLabel);
+  PlaceTimeBox = new QCheckBox(QString::fromLatin1(kPlaceTimeText), this);
+  PlaceTimeBox->setObjectName(QStringLiteral("PlaceTimeBox"));
+  PlaceTimeBox->setToolTip(QStringLiteral("Times in the zone of the place nearest your position, daylight saving "
+                                          "included,\ninstead of the main window's time"));
+  layout->addWidget(PlaceTimeBox);
+  connect(PlaceTimeBox, &QCheckBox::toggled, this, [this] { follow(given_); });
 
   DayGroup = new QGroupBox(this);
   SkyEventRows(day_, SkyZone{}, nf_, rows_);
@@ -87,7 +74,27 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void SkyWindow::follow(const View& view) {
+SkyWindow::View SkyWindow::inPlaceTime(const View& given) {
+  View view = given;
+  const Gazetteer& places = Gazetteer::Shared();
+  if (places.size() == 0) return view;
+  const Place& place = places.at(places.nearest(view.place.latDeg, view.place.lonDeg));
+  const ZoneClock* clock = ZoneClock::Named(place.zone);
+  if (clock == nullptr) return view;
+  const std::int64_t utcMs = ToMsTimeLine(view.utc);
+  const std::int64_t wallMs = utcMs + std::int64_t{clock->offsetAtUtc(utcMs)} * 60'000;
+  view.zone = SkyZone{clock, 0};
+  view.mode = TimeMode::Local;
+  view.date = DateOfWallMs(wallMs);
+  view.wallTime = FromMsTimeLine(wallMs);
+  placeText_ = "Times of the place: " + place.zone + " (nearest town: " + place.name + ")";
+  return view;
+}
+
+void SkyWindow::follow(const View& given) {
+  given_ = given;
+  placeText_.clear();
+  const View view = PlaceTimeBox->isChecked() ? inPlaceTime(given) : given;
   if (!haveDay_ || !SameDay(view, shown_)) {
     ComputeDayEvents(view.place, view.date, view.zone, day_);
     ++dayComputations_;
@@ -108,6 +115,8 @@ void SkyWindow::follow(const View& view) {
   text_.clear();
   AppendDateTimeText(text_, view.wallTime, nf_);
   NowTimeLabel->setText(QString::fromStdString(text_));
+  const QString boxText = QString::fromStdString(placeText_.empty() ? kPlaceTimeText : placeText_);
+  if (PlaceTimeBox->text() != boxText) PlaceTimeBox->setText(boxText);
 }
 
 }  // namespace orbelia

@@ -11,6 +11,7 @@
 #include "text/number_format.h"
 #include "time/tdatetime.h"
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 
@@ -43,6 +44,9 @@ class SkyWindow final : public QWidget {
   int dayComputations() const { return dayComputations_; }
 
   QLabel* PlaceLabel = nullptr;
+  // Times in the zone of the place nearest the position, daylight saving
+  // included, instead of the main window's time mode.
+  QCheckBox* PlaceTimeBox = nullptr;
   QGroupBox* DayGroup = nullptr;
   QGroupBox* NowGroup = nullptr;
   std::vector<QLabel*> DayValues;  // in the order of SkyEventRows
@@ -50,7 +54,12 @@ class SkyWindow final : public QWidget {
   std::vector<QLabel*> NowValues;  // in the order of SkyNowRows
 
  private:
+  // The view in the nearest place's zone, while PlaceTimeBox is checked.
+  View inPlaceTime(const View& view);
+
   const NumberFormat nf_;
+  View given_;  // as the main window gave it, for a change of PlaceTimeBox
+  std::string placeText_;  // the box's text while in the place's time
   bool haveDay_ = false;
   View shown_;
   DayEvents day_;

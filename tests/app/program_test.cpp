@@ -162,5 +162,26 @@ TEST_F(ProgramTest, TheViewOptionsOpenTheWindow) {
   EXPECT_EQ(QSize(1000, 620), QImage(dir_.filePath("view.png")).size());
 }
 
+// The pictures of the card (the window with the card beside it) and of the
+// status line under the pointer (the window alone, the line over the map's
+// bottom edge), with places by name.
+TEST_F(ProgramTest, CardAndPointerPictures) {
+  Process p = RunWindow("nopanel --cities --user Berlin --screenshot-card '" + path("card.png") + "' Tokyo");
+  ASSERT_EQ(0, p.status) << p.err;
+  const QImage card(dir_.filePath("card.png"));
+  EXPECT_GT(card.width(), 1000);
+  EXPECT_GE(card.height(), 620);
+  p = RunWindow("nopanel --screenshot '" + path("plain.png") + "'");
+  ASSERT_EQ(0, p.status) << p.err;
+  p = RunWindow("nopanel --screenshot-pointer '" + path("pointer.png") + "' 537,104");
+  ASSERT_EQ(0, p.status) << p.err;
+  const QImage pointer(dir_.filePath("pointer.png"));
+  ASSERT_EQ(QSize(1000, 620), pointer.size());
+  // The line's dark band over the map's last rows, where the plain window shows the map.
+  const QRgb band = pointer.pixel(990, 610);
+  EXPECT_LT(qGray(band), 80);
+  EXPECT_NE(band, QImage(dir_.filePath("plain.png")).pixel(990, 610));
+}
+
 }  // namespace
 }  // namespace orbelia

@@ -48,7 +48,16 @@ QStringList Given(const ProgramOptions& options) {
               << QString::number(options.skyPosition.Lat, 'f', 6) + "," +
                      QString::number(options.skyPosition.Lon, 'f', 6);
   }
+  if (!options.cardScreenshot.isEmpty()) {
+    arguments << "--screenshot-card" << options.cardScreenshot << Place(options.cardPoint.Lat, options.cardPoint.Lon);
+  }
+  if (!options.pointerScreenshot.isEmpty()) {
+    arguments << "--screenshot-pointer" << options.pointerScreenshot
+              << QString::number(options.pointerAt.x()) + "," + QString::number(options.pointerAt.y());
+  }
   if (options.quitAfterFirstPicture) arguments << "--quit-after-first-picture";
+  if (options.eclipse) arguments << "--eclipse";
+  if (options.cities) arguments << "--cities";
   if (options.view) {
     arguments << "--projection" << ProjectionName(options.view->projection) << "--centre";
     switch (options.view->centre) {
@@ -80,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const QString* file :
        {&options.screenshot, &options.aboutScreenshot, &options.mapMenuScreenshot, &options.skyScreenshot,
-        &options.eclipsesScreenshot}) {
+        &options.eclipsesScreenshot, &options.cardScreenshot, &options.pointerScreenshot}) {
     FUZZ_CHECK(file->isEmpty() || PictureFormatOf(*file).has_value());
   }
   if (!options.skyScreenshot.isEmpty()) {
@@ -95,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(again.screenshot == options.screenshot && again.aboutScreenshot == options.aboutScreenshot &&
              again.mapMenuScreenshot == options.mapMenuScreenshot && again.skyScreenshot == options.skyScreenshot &&
              again.eclipsesScreenshot == options.eclipsesScreenshot);
+  FUZZ_CHECK(again.cardScreenshot == options.cardScreenshot && again.pointerScreenshot == options.pointerScreenshot &&
+             again.pointerAt == options.pointerAt && again.eclipse == options.eclipse && again.cities == options.cities);
+  if (!options.cardScreenshot.isEmpty()) {
+    FUZZ_CHECK(std::fabs(options.cardPoint.Lat) <= 90 && std::fabs(options.cardPoint.Lon) <= 180);
+    FUZZ_CHECK(std::fabs(again.cardPoint.Lat - options.cardPoint.Lat) <= 1e-4f);
+    FUZZ_CHECK(std::fabs(again.cardPoint.Lon - options.cardPoint.Lon) <= 1e-4f);
+  }
   if (!options.skyScreenshot.isEmpty() && std::fabs(options.skyPosition.Lat) <= 90) {
     FUZZ_CHECK(std::fabs(again.skyPosition.Lat - options.skyPosition.Lat) <= 1e-4f);
     FUZZ_CHECK(std::fabs(std::remainder(again.skyPosition.Lon - options.skyPosition.Lon, 360.0f)) <= 1e-4f);

@@ -36,6 +36,45 @@ TEST(ProgramOptions, TheViewOptionsRead) {
 
   o = ParseProgramOptions(Args("--screenshot g.png"));
   EXPECT_FALSE(o.view || o.user || o.night);
+  EXPECT_FALSE(o.cities);
+}
+
+// Places by name, the Cities, and the pictures of the card and the pointer.
+TEST(ProgramOptions, PlacesCitiesCardAndPointer) {
+  ProgramOptions o = ParseProgramOptions(
+      {"--user", "tromso", "--cities", "--screenshot-card", "c.png", "Paris, FR", "--screenshot-pointer", "p.jpg", "545,180"});
+  ASSERT_FALSE(o.error) << *o.error;
+  EXPECT_NEAR(69.65, o.user->Lat, 0.01);
+  EXPECT_TRUE(o.cities);
+  EXPECT_EQ(QString("c.png"), o.cardScreenshot);
+  EXPECT_NEAR(48.85, o.cardPoint.Lat, 0.01);
+  EXPECT_NEAR(2.35, o.cardPoint.Lon, 0.01);
+  EXPECT_EQ(QString("p.jpg"), o.pointerScreenshot);
+  EXPECT_EQ(QPoint(545, 180), o.pointerAt);
+}
+
+TEST(ProgramOptions, BadPlacesAndPicturesAreOneLine) {
+  struct Case {
+    QStringList args;
+    const char* start;
+  };
+  const Case cases[] = {
+      {{"--user", "Xyzzy Qwerty"}, "orbelia: --user: 'Xyzzy Qwerty' is neither LAT,LON nor a known place"},
+      // The candidates on the same line.
+      {{"--user", "Springfield"}, "orbelia: --user: 'Springfield' names "},
+      {{"--screenshot-card", "c.png"}, "orbelia: --screenshot-card needs a FILE and a place"},
+      {{"--screenshot-card", "c.gif", "Berlin"}, "orbelia: 'c.gif' must end in .png"},
+      {{"--screenshot-pointer", "p.png", "12"}, "orbelia: --screenshot-pointer needs a FILE and X,Y in pixels"},
+      {{"--screenshot-pointer", "p.png", "a,b"}, "orbelia: --screenshot-pointer needs a FILE and X,Y in pixels"},
+      {{"--screenshot-pointer", "p.png"}, "orbelia: --screenshot-pointer needs a FILE and X,Y in pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ProgramOptions o = ParseProgramOptions(c.args);
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(0u, o.error->find(c.start)) << *o.error;
+    EXPECT_EQ(std::string::npos, o.error->find('\n')) << *o.error;
+  }
 }
 
 TEST(ProgramOptions, BadViewOptionsAreOneLine) {

@@ -1,6 +1,7 @@
 // "Sun and Moon at Your Position...": the map menu's item, its one tool
 // window, and how the window follows the main window's instant.
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QHelpEvent>
@@ -155,6 +156,24 @@ TEST_F(SkyWindowTest, FollowsEveryStepAndRecomputesTheDayOnlyWhenItChanges) {
   sky->close();
   QTest::mouseClick(form->DayLabel, Qt::LeftButton);
   EXPECT_EQ(expected, sky->dayComputations());
+}
+
+// The place's own time: the zone of the town nearest the position, summer
+// time included, whatever the main window's mode; unchecked, that mode again.
+TEST_F(SkyWindowTest, PlaceTimeIsTheNearestTownsZone) {
+  open(At(2024, 6, 21, 12));  // a computer on UTC
+  showBerlin();
+  SkyWindow* sky = openSky();
+  const std::string sunriseUtc = day(0);
+  EXPECT_EQ(0u, sunriseUtc.find("02:4")) << sunriseUtc;
+  sky->PlaceTimeBox->setChecked(true);
+  EXPECT_EQ("2024-06-21 (UTC+02:00)", sky->DayGroup->title().toStdString());
+  EXPECT_EQ(0u, day(0).find("04:4")) << day(0);
+  EXPECT_EQ(0u, Text(sky->NowTimeLabel).find("2024-06-21 14:00")) << Text(sky->NowTimeLabel);
+  EXPECT_NE(std::string::npos, sky->PlaceTimeBox->text().toStdString().find("Europe/Berlin (nearest town: Berlin)"));
+  sky->PlaceTimeBox->setChecked(false);
+  EXPECT_EQ(sunriseUtc, day(0));
+  EXPECT_EQ("2024-06-21 (UTC+00:00)", sky->DayGroup->title().toStdString());
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// The map as a question: the status line under the pointer, the card of a
+// clicked point, "Set as Your Position", "Go to Place..." and the Cities.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "places/gazetteer.h"
+#include "platform/zone_clock.h"
+#include "text/input_error.h"
+#include "ui/main_form.h"
+#include "ui/side_effects.h"
+
+namespace orbelia {
+namespace {
+
+constexpr int kStatusHeight = 18;
+
+}  // namespace
+
+void TMainForm::createPointControls() {
+  PointStatus = new QLabel(PaintBox);
+  PointStatus->setObjectName(QStringLiteral("PointStatus"));
+  // Over the map only while it is pointed at, so the picture itself stays
+  // as drawn; the pointer passes through it.
+  PointStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
+  PointStatus->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 170); color: white; padding-left: 6px; }"));
+  PointStatus->setGeometry(0, PaintBox->height() - kStatusHeight, PaintBox->width(), kStatusHeight);
+  PointStatus->hide();
+
+  ClickTimer = new QTimer(this);
+  ClickTimer->setObjectName(QStringLiteral("ClickTimer"));
+  ClickTimer->setSingleShot(true);
+  ClickTimer->setInterval(QApplication::doubleClickInterval());
+}
+
+std::optional<LatLon> TMainForm::pointAt(QPointF at) const {
+  if (!observed_ || maps_.RendBmp.isNull()) return std::nullopt;
+  const PixelF pixel = shownPixel(at);
+  return shownProjection().inverse(pixel.x, pixel.y);
+}
+
+PointSkyFrame TMainForm::pointSkyFrame() const {
+  PointSkyFrame frame;
+  frame.utcMs = ToMsTimeLine(obs_.utc);
+  frame.sunDecDeg = static_cast<double>(obs_.sunDecDeg);
+  frame.sunLonDeg = static_cast<double>(obs_.sunLonDeg);
+  frame.moonDecDeg = static_cast<double>(obs_.moonDecDeg);
+  frame.moonLonDeg = static_cast<double>(obs_.moonLonDeg);
+  frame.moonParallaxArcmin = static_cast<double>(obs_.moonParallaxArcmin);
+  return frame;
+}
+
+void TMainForm::showPointStatus(QPointF at) {
+  const std::optional<LatLon> point = pointAt(at);
+  if (!point) {
+    PointStatus->hide();
+    return;
+  }
+  const PointSkyFrame frame = pointSkyFrame();
+  PointReadout(frame, point->latDeg, point->lonDeg, nf_, Tag(DegreeFormatBt) == 1, pointSky_, statusText_);
+  PointStatus->setText(QString::fromStdString(statusText_));
+  // At the edge away from the pointer.
+  const int y = at.y() >= PaintBox->height() - 2 * kStatusHeight ? 0 : PaintBox->height() - kStatusHeight;
+  if (PointStatus->y() != y) PointStatus->move(0, y);
+  PointStatus->show();
+}
+
+void TMainForm::PaintBoxLeave() {
+  pointer_.reset();
+  PointStatus->hide();
+}
+
+void TMainForm::ClickTimerTimer() { ShowPointCard(clicked_); }
+
+PointCard::View TMainForm::cardView() const {
+  PointCard::View view;
+  view.point = clicked_;
+  if (CardForm != nullptr) view.point = CardForm->shown().point;
+  if (Tag(DisplayUserCoordBt) == 1) view.from = LatLon{state_.UserPos.Lat, state_.UserPos.Lon};
+  view.frame = pointSkyFrame();
+  view.degreesMinutes = Tag(DegreeFormatBt) == 1;
+  return view;
+}
+
+void TMainForm::ShowPointCard(LatLon point) {
+  if (CardForm == nullptr) {
+    CardForm = new PointCard(nf_, this);
+    connect(CardForm, &PointCard::setAsPosition, this, [this](double latDeg, double lonDeg) {
+      handle([=, this] { SetUserPosition(latDeg, lonDeg); });
+    });
+    connect(CardForm, &PointCard::closed, this, [this] { handle([this] { PointCardClosed(); }); });
+  }
+  PointCard::View view = cardView();
+  view.point = point;
+  CardForm->follow(view);
+  if (!CardForm->isVisible()) placeCard(point);
+  CardForm->show();
+  CardForm->raise();
+  RefreshDisplay();  // the path to the point
+}
+
+void TMainForm::placeCard(LatLon point) {
+  CardForm->adjustSize();
+  const QRect window = frameGeometry();
+  const QScreen* screen = this->screen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : window;
+  const QSize card = CardForm->frameGeometry().size();
+  // Beside the window where the screen has room; else over the half of the
+  // map away from the point.
+  QPoint at(window.right() + 1, window.top());
+  if (at.x() + card.width() > area.right() + 1) at.setX(window.left() - card.width());
+  if (at.x() < area.left()) {
+    const std::optional<PixelF> pixel = shownProjection().forward(point.latDeg, point.lonDeg);
+    const bool pointOnLeft = pixel && pixel->x < maps_.RendBmp.width() / 2.0;
+    const QPoint mapCorner = PaintBox->mapToGlobal(QPoint(pointOnLeft ? PaintBox->width() - card.width() : 0, 0));
+    at = mapCorner;
+  }
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - card.width())));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - card.height())));
+  CardForm->move(at);
+}
+
+void TMainForm::PointCardClosed() { RefreshDisplay(); }
+
+void TMainForm::setPathScene() {
+  scene_.path.reset();
+  if (CardForm == nullptr || !CardForm->isVisible() || Tag(DisplayUserCoordBt) != 1) return;
+  const LatLon to = CardForm->shown().point;
+  scene_.path = MapPath{state_.UserPos.Lat, state_.UserPos.Lon, to.latDeg, to.lonDeg};
+}
+
+void TMainForm::SetUserPosition(double latDeg, double lonDeg) {
+  ShowUserPosition(TCoord{static_cast<float>(latDeg), static_cast<float>(lonDeg)});
+}
+
+void TMainForm::SetPositionBtClick() {
+  if (menuPoint_) SetUserPosition(menuPoint_->latDeg, menuPoint_->lonDeg);
+}
+
+void TMainForm::GoToPlaceBtClick() {
+  std::string text;
+  std::optional<std::size_t> chosen;
+  if (!effects_.placeBox(text, chosen)) return;
+  if (chosen) {
+    const Place& place = Gazetteer::Shared().at(*chosen);
+    SetUserPosition(place.latDeg, place.lonDeg);
+    return;
+  }
+  if (text.find_first_not_of(' ') == std::string::npos) return;
+  try {
+    ShowUserPosition(ResolvePlace(text, nf_).coord);
+  } catch (const InputError& e) {
+    effects_.showError(e.what());
+  }
+}
+
+void TMainForm::CitiesBtClick() { RefreshDisplay(); }
+
+void TMainForm::SetCities(bool on) {
+  CitiesBt->setChecked(on);
+  RefreshDisplay();
+}
+
+void TMainForm::connectPointHandlers() {
+  PaintBox->onLeave = [this] { handle([this] { PaintBoxLeave(); }); };
+  connect(ClickTimer, &QTimer::timeout, this, [this] { handle([this] { ClickTimerTimer(); }); });
+  connect(SetPositionBt, &QAction::triggered, this, [this] { handle([this] { SetPositionBtClick(); }); });
+  connect(GoToPlaceBt, &QAction::triggered, this, [this] { handle([this] { GoToPlaceBtClick(); }); });
+  connect(CitiesBt, &QAction::triggered, this, [this] { handle([this] { CitiesBtClick(); }); });
+}
+
+}  // namespace orbelia

@@ -1,0 +1,139 @@
+#include "ui/point_card.h"
+
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "geo/geodesic.h"
+#include "places/gazetteer.h"
+#include "render/path_layer.h"
+#include "platform/zone_clock.h"
+#include "text/number_text.h"
+#include "ui/row_group.h"
+
+namespace orbelia {
+namespace {
+
+void SetText(QLabel* label, const std::string& text) {
+  const QString q = QString::fromStdString(text);
+  if (label->text() != q) label->setText(q);
+}
+
+// The date of an instant on a zone's clock.
+SkyDate DateAt(std::int64_t utcMs, const SkyZone& zone) {
+  return DateOfWallMs(utcMs + std::int64_t{zone.offsetAtUtc(utcMs)} * 60'000);
+}
+
+bool SameDate(const SkyDate& a, const SkyDate& b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
+
+}  // namespace
+
+PointCard::PointCard(const NumberFormat& nf, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      nf_(nf) {
+  setObjectName(QStringLiteral("PointCard"));
+  setWindowTitle(QStringLiteral("Point on the Map"));
+  if (parent != nullptr) setFont(parent->font());
+  auto* layout = new QVBoxLayout(this);
+  PointLabel = new QLabel(this);
+  PlaceLabel = new QLabel(this);
+  SkyLabel = new QLabel(this);
+  for (QLabel* label : {PointLabel, PlaceLabel, SkyLabel}) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+  }
+
+  DayGroup = new QGroupBox(this);
+  SkyEventRows(day_, SkyZone{}, nf_, rows_);
+  DayValues = AddRows(DayGroup, rows_);
+  layout->addWidget(DayGroup);
+
+  PathGroup = new QGroupBox(QStringLiteral("From your position"), this);
+  PathRows({}, nf_, rows_);
+  PathValues = AddRows(PathGroup, rows_);
+  layout->addWidget(PathGroup);
+
+  SetPositionBt = new QPushButton(QStringLiteral("Set as Your Position"), this);
+  SetPositionBt->setObjectName(QStringLiteral("SetPositionBt"));
+  SetPositionBt->setToolTip(QStringLiteral("Marks this point as your position"));
+  layout->addWidget(SetPositionBt, 0, Qt::AlignRight);
+  connect(SetPositionBt, &QPushButton::clicked, this,
+          [this] { emit setAsPosition(shown_.point.latDeg, shown_.point.lonDeg); });
+  // The clock and the sky change with every tick: room for the widest text,
+  // so a new text never lays the card out again.
+  SkyLabel->setMinimumWidth(fontMetrics().horizontalAdvance(
+      QStringLiteral("astronomical twilight   Sun alt -00.0\u00B0 az 000.0\u00B0   Moon alt -00.0\u00B0 az 000.0\u00B0")));
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void PointCard::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) emit closed();
+}
+
+void PointCard::follow(const View& view) {
+  const Gazetteer& places = Gazetteer::Shared();
+  const bool samePoint = haveDay_ && view.point.latDeg == shown_.point.latDeg && view.point.lonDeg == shown_.point.lonDeg;
+  if (!samePoint && places.size() > 0) {
+    place_ = places.nearest(view.point.latDeg, view.point.lonDeg);
+    const ZoneClock* clock = ZoneClock::Named(places.at(place_).zone);
+    zone_ = clock != nullptr ? SkyZone{clock, 0} : SkyZone{};
+  }
+  const SkyDate date = DateAt(view.frame.utcMs, zone_);
+  if (!samePoint || !SameDate(date, day_.date)) {
+    ComputeDayEvents({view.point.latDeg, view.point.lonDeg}, date, zone_, day_);
+    ++dayComputations_;
+    SkyEventRows(day_, zone_, nf_, rows_);
+    SetTexts(DayValues, rows_);
+  }
+  haveDay_ = true;
+
+  ComputePointSky(view.frame, view.point.latDeg, view.point.lonDeg, sky_);
+  text_.clear();
+  AppendPlaceText(text_, {view.point.latDeg, view.point.lonDeg}, nf_, view.degreesMinutes);
+  text_ += "   ";
+  text_ += sky_.locator;
+  SetText(PointLabel, text_);
+
+  text_.clear();
+  if (places.size() > 0) {
+    const Place& place = places.at(place_);
+    const GeodesicSolution toPlace = SolveGeodesic(view.point.latDeg, view.point.lonDeg, place.latDeg, place.lonDeg);
+    text_ = "Nearest place: " + place.name + ", " + place.country + " (";
+    AppendFixed(text_, toPlace.distanceKm, 0, nf_);
+    text_ += " km), ";
+    AppendPlaceClock(text_, place.zone, view.frame.utcMs, zone_.offsetAtUtc(view.frame.utcMs), nf_);
+  } else {
+    text_ = "No places known";
+  }
+  SetText(PlaceLabel, text_);
+
+  text_.clear();
+  text_ += LightText(sky_.light);
+  text_ += "   ";
+  AppendSunMoon(text_, sky_, nf_);
+  SetText(SkyLabel, text_);
+
+  text_.clear();
+  AppendDayHeading(text_, day_);
+  DayGroup->setTitle(QStringLiteral("Today there: ") + QString::fromStdString(text_));
+
+  if (view.from) {
+    const GeodesicSolution g = SolveGeodesic(view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg);
+    const bool antipodal = IsAntipodal({view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg});
+    PathRows({g.distanceKm, g.bearingDeg, g.finalBearingDeg, g.longPathDistanceKm, g.longPathBearingDeg, antipodal},
+             nf_, rows_);
+    SetTexts(PathValues, rows_);
+    PathGroup->setTitle(QStringLiteral("From your position"));
+  } else {
+    for (QLabel* value : PathValues) value->clear();
+    PathGroup->setTitle(QStringLiteral("From your position: mark it first (the cross button)"));
+  }
+  shown_ = view;
+}
+
+}  // namespace orbelia

@@ -1,0 +1,216 @@
+// The map as a question: the status line under the pointer, a click's
+// card with the path from the user's position, "Set as Your Position",
+// "Go to Place..." and the Cities.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "places/gazetteer.h"
+#include "ui/form_fixture.h"
+#include "ui/go_to_place.h"
+
+namespace orbelia {
+namespace {
+
+using testing_support::At;
+using testing_support::Confirm;
+using testing_support::Cancel;
+using testing_support::FormTest;
+using testing_support::Text;
+
+// The flat map's pixel of a point, as the window shows the default view.
+QPointF FlatPixel(double latDeg, double lonDeg) { return {(lonDeg + 180) / 360 * 1000, (90 - latDeg) / 180 * 500}; }
+
+class PointTest : public FormTest {
+ protected:
+  void pointAt(QPointF at) { form->PaintBoxMouseMove(Qt::NoButton, at); }
+  std::string status() const { return Text(form->PointStatus); }
+  QImage picture() const { return form->maps().RendBmp.copy(); }
+  // The click's timer runs out with no second click.
+  void clickWaitsOut() {
+    ASSERT_TRUE(form->ClickTimer->isActive());
+    form->ClickTimer->stop();
+    QMetaObject::invokeMethod(form->ClickTimer, "timeout", Qt::DirectConnection);
+  }
+};
+
+// Over the Earth the line names the point, its locator and light, the Sun
+// and the Moon, and the nearest place's clock; off it, and once the pointer
+// leaves, it hides. It stands at the edge away from the pointer.
+TEST_F(PointTest, StatusLineFollowsThePointer) {
+  open(At(2024, 6, 21, 12));
+  EXPECT_FALSE(form->PointStatus->isVisible());
+  pointAt(FlatPixel(52.52, 13.405));
+  ASSERT_TRUE(form->PointStatus->isVisible());
+  for (const char* part : {"52.5", "JO62", "day", "Sun alt", "Moon alt", "Berlin 14:"}) {
+    EXPECT_NE(std::string::npos, status().find(part)) << part << " in " << status();
+  }
+  EXPECT_GT(form->PointStatus->y(), 250);
+  const std::string before = status();
+  QTest::mouseClick(form->HourLabel, Qt::LeftButton);  // the time moves on, the pointer stays
+  EXPECT_NE(before, status());
+  EXPECT_NE(std::string::npos, status().find("Berlin 15:")) << status();
+
+  pointAt(FlatPixel(-80, 0));
+  EXPECT_TRUE(form->PointStatus->isVisible());
+  EXPECT_EQ(0, form->PointStatus->y());
+
+  form->ShowMapView({ProjectionKind::Globe, ViewCentre::Point, 0, 0});
+  pointAt({3, 3});  // the globe's corner is space
+  EXPECT_FALSE(form->PointStatus->isVisible());
+  pointAt({500, 250});
+  EXPECT_TRUE(form->PointStatus->isVisible());
+  form->PaintBoxLeave();
+  EXPECT_FALSE(form->PointStatus->isVisible());
+}
+
+// A click opens the card once the double-click interval has passed; a
+// double click only centres, a drag only turns.
+TEST_F(PointTest, OnlyAPlainClickOpensTheCard) {
+  open(At(2024, 6, 21, 12));
+  const QPoint berlin = FlatPixel(52.52, 13.405).toPoint();
+  QTest::mouseDClick(form->PaintBox, Qt::LeftButton, {}, berlin);
+  EXPECT_FALSE(form->ClickTimer->isActive());
+  EXPECT_EQ(nullptr, form->CardForm);
+  EXPECT_NEAR(52.52, form->mapView().centreLatDeg, 0.5);
+
+  form->ShowMapView({});
+  QTest::mousePress(form->PaintBox, Qt::LeftButton, {}, berlin);
+  QTest::mouseMove(form->PaintBox, berlin + QPoint(40, 0));
+  QTest::mouseRelease(form->PaintBox, Qt::LeftButton, {}, berlin + QPoint(40, 0));
+  EXPECT_FALSE(form->ClickTimer->isActive());
+
+  form->ShowMapView({});
+  QTest::mouseClick(form->PaintBox, Qt::LeftButton, {}, berlin);
+  EXPECT_EQ(nullptr, form->CardForm);
+  clickWaitsOut();
+  ASSERT_NE(nullptr, form->CardForm);
+  EXPECT_TRUE(form->CardForm->isVisible());
+  EXPECT_NEAR(52.52, form->CardForm->shown().point.latDeg, 0.5);
+  EXPECT_NE(std::string::npos, Text(form->CardForm->PlaceLabel).find("Berlin, Germany")) << Text(form->CardForm->PlaceLabel);
+  EXPECT_NE(std::string::npos, Text(form->CardForm->PlaceLabel).find("(UTC+02:00)"));
+  // Today's events there, on the zone's summer clock.
+  EXPECT_NE(std::string::npos, form->CardForm->DayGroup->title().toStdString().find("2024-06-21 (UTC+02:00)"));
+  EXPECT_TRUE(form->isVisible());
+}
+
+// While the card is open, the path from the user's position to its point is
+// on the map, with the distance both ways round; it goes with the card.
+TEST_F(PointTest, CardDrawsThePathFromYourPosition) {
+  open(At(2024, 6, 21, 12));
+  form->ShowPointCard({35.68, 139.69});
+  EXPECT_TRUE(Text(form->CardForm->PathValues[0]).empty());  // no position marked: no path
+  form->CardForm->close();
+
+  form->ShowUserPosition({52.52f, 13.405f});
+  const QImage without = picture();
+  form->ShowPointCard({35.68, 139.69});
+  EXPECT_NE(without, picture());
+  const std::string shortPath = Text(form->CardForm->PathValues[0]);
+  EXPECT_EQ(0u, shortPath.find("89")) << shortPath;  // Berlin to Tokyo: some 8 900 km
+  EXPECT_NE(std::string::npos, shortPath.find("km"));
+  EXPECT_NE(std::string::npos, Text(form->CardForm->PathValues[1]).find("km"));
+  form->CardForm->close();
+  EXPECT_EQ(without, picture());
+
+  // Every way to the antipode is as short: no bearing to give.
+  form->ShowUserPosition({10.0f, 20.0f});
+  form->ShowPointCard({-10, -160});
+  EXPECT_NE(std::string::npos, Text(form->CardForm->PathValues[0]).find("antipode"));
+}
+
+// The card's button and the map menu's item mark the point as the user's.
+TEST_F(PointTest, SetAsYourPosition) {
+  open(At(2024, 6, 21, 12));
+  form->ShowPointCard({-33.87, 151.21});
+  QTest::mouseClick(form->CardForm->SetPositionBt, Qt::LeftButton);
+  EXPECT_NEAR(-33.87, state().UserPos.Lat, 1e-4);
+  EXPECT_NEAR(151.21, state().UserPos.Lon, 1e-4);
+  EXPECT_TRUE(form->DisplayUserCoordBt->isChecked());
+  EXPECT_TRUE(form->SkyBt->isEnabled());
+
+  emit form->PaintBox->customContextMenuRequested(FlatPixel(40.7128, -74.006).toPoint());
+  EXPECT_TRUE(form->SetPositionBt->isEnabled());
+  form->SetPositionBt->trigger();
+  form->MapPopup->close();
+  EXPECT_NEAR(40.7, state().UserPos.Lat, 0.5);
+  EXPECT_NEAR(-74.0, state().UserPos.Lon, 0.5);
+
+  form->ShowMapView({ProjectionKind::Globe, ViewCentre::Point, 0, 0});
+  emit form->PaintBox->customContextMenuRequested(QPoint(3, 3));
+  EXPECT_FALSE(form->SetPositionBt->isEnabled());
+  form->MapPopup->close();
+}
+
+// A typed name, accents and case forgiven; an unknown or ambiguous name
+// is one message and leaves the position as it was.
+TEST_F(PointTest, GoToPlaceTakesAName) {
+  open(At(2024, 6, 21, 12));
+  struct Case {
+    const char* name;
+    testing_support::InputBoxAnswer answer;
+    double latDeg;  // expected; NaN: unchanged
+    bool error;
+  };
+  const double unchanged = std::nan("");
+  const Case cases[] = {
+      {"accents and case forgiven", Confirm("tromso"), 69.65, false},
+      {"coordinates", Confirm("-41.29,174.78"), -41.29, false},
+      {"unknown", Confirm("Xyzzy Qwerty"), unchanged, true},
+      {"ambiguous", Confirm("Springfield"), unchanged, true},
+      {"cancelled", Cancel(), unchanged, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float before = state().UserPos.Lat;
+    fx.errors.clear();
+    fx.inputAnswers.push_back(c.answer);
+    form->GoToPlaceBt->trigger();
+    if (std::isnan(c.latDeg)) {
+      EXPECT_EQ(before, state().UserPos.Lat);
+    } else {
+      EXPECT_NEAR(c.latDeg, state().UserPos.Lat, 0.05);
+      EXPECT_TRUE(form->DisplayUserCoordBt->isChecked());
+    }
+    EXPECT_EQ(c.error ? 1u : 0u, fx.errors.size());
+  }
+}
+
+// The box offers the gazetteer's matches as the user types; taking one
+// takes that very place, even where the name is shared.
+TEST(GoToPlaceDialog, SuggestsAndTakesAPlace) {
+  GoToPlaceDialog box;
+  box.suggest(QStringLiteral("springf"));
+  const QStringList offered = box.suggestions();
+  ASSERT_GE(offered.size(), 3);
+  EXPECT_TRUE(offered[0].startsWith(QStringLiteral("Springfield, "))) << offered[0].toStdString();
+  box.NameEdit->setText(offered[0]);
+  const std::optional<std::size_t> first = box.chosen();
+  box.NameEdit->setText(offered[1]);
+  const std::optional<std::size_t> second = box.chosen();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ("Springfield", Gazetteer::Shared().at(*second).name);
+  EXPECT_GE(Gazetteer::Shared().at(*first).population, Gazetteer::Shared().at(*second).population);
+  box.NameEdit->setText(QStringLiteral("Springfield"));
+  EXPECT_FALSE(box.chosen());
+  box.suggest(QStringLiteral("TROMS"));
+  ASSERT_FALSE(box.suggestions().isEmpty());
+  EXPECT_TRUE(box.suggestions()[0].startsWith(QString::fromUtf8("Troms\xC3\xB8, "))) << box.suggestions()[0].toStdString();
+  EXPECT_TRUE(box.suggestions()[0].contains(QStringLiteral("Norway (NO)")));
+}
+
+// The Cities item puts the layer on and takes it off again.
+TEST_F(PointTest, CitiesItemSwitchesTheLayer) {
+  open(At(2024, 6, 21, 12));
+  const QImage without = picture();
+  form->CitiesBt->trigger();
+  EXPECT_TRUE(form->CitiesBt->isChecked());
+  EXPECT_NE(without, picture());
+  form->CitiesBt->trigger();
+  EXPECT_EQ(without, picture());
+}
+
+}  // namespace
+}  // namespace orbelia
