@@ -289,7 +289,9 @@ class EclipseCache {
       const Eclipse& g = eclipseOf(*e);
       remember(empty_, std::array<double, 2>{emptyFrom, g.beginJd});
       if (g.beginJd > jd) return nullptr;
-      remember(found_, e);
+      const bool known = std::any_of(found_.begin(), found_.end(),
+                                     [&](const auto& k) { return eclipseOf(*k).greatestJd == g.greatestJd; });
+      if (!known) remember(found_, e);
       if (jd <= g.endJd) return e;
       start = g.greatestJd + 0.01;
       emptyFrom = g.endJd;

@@ -116,8 +116,8 @@ class ShadowField {
   // few products and no root.
   float at(float vx, float vy, float vz, int* core) const {
     *core = 0;
-    // The point on the ellipsoid, n(1 - e2 z^2)^-1/2 by its series: the
-    // terms left out are below a metre.
+    // The point on the ellipsoid, its normal's length a / sqrt(1 - e2 z^2)
+    // by the series: the terms left out are below a metre.
     const float t = kE2f * vz * vz;
     const float n = kEquatorKmF * (1.0f + t * (0.5f + 0.375f * t));
     const float px = n * vx;
@@ -134,9 +134,9 @@ class ShadowField {
     const float inner = innerKm_ - depth * innerSlope_;  // < 0 past the umbra's tip
     const float off = std::sqrt(off2);
     if (off <= std::fabs(inner)) *core = inner > 0.0f ? 1 : 2;
-    // The Sun's and the Moon's radii seen from the point scale as the two
-    // cones' radii (outer + inner, outer - inner), their centres' distance
-    // as twice the offset.
+    // Seen from the point, the Moon's radius and the Sun's scale as outer +
+    // inner and outer - inner, the distance between their centres as twice
+    // the offset.
     const float unit = 1.0f / (outer - inner);
     return table_->at((outer + inner) * unit, 2.0f * off * unit);
   }
