@@ -219,8 +219,8 @@ MapPath ParseMapPath(std::string_view text, const NumberFormat& nf) {
     path = *found;
   }
   if (IsAntipodal(path)) {
-    throw InputError("the two ends are antipodes: every great circle through them is as short, so there is no one "
-                     "path to draw");
+    throw InputError("the two ends are antipodes: more than one path is as short (over either pole), so there is "
+                     "no one path to draw");
   }
   return path;
 }

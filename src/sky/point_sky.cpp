@@ -104,7 +104,7 @@ void PathRows(const PathFigures& path, const NumberFormat& nf, std::vector<SkyRo
   std::string text;
   AppendDistance(text, path.distanceKm, nf);
   if (path.antipodal) {
-    rows.push_back({"Short path", text + " in every direction: the antipode"});
+    rows.push_back({"Short path", text + ", more than one way as short: the antipode"});
     rows.push_back({"Long path", "none: every way is as short"});
     return;
   }

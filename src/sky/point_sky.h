@@ -58,11 +58,11 @@ struct PathFigures {
   double finalBearingDeg = 0;     // arriving, [0, 360)
   double longDistanceKm = 0;      // the way round the other side
   double longBearingDeg = 0;      // the short path's bearing + 180, [0, 360)
-  bool antipodal = false;         // the points are each other's antipodes: every way is as short
+  bool antipodal = false;         // each other's antipodes: more than one way is as short
 };
 // "Short path": "1234.5 km (767.1 mi), bearing 45.2°, arriving 60.1°";
 // "Long path": "38840.1 km (24134.2 mi), bearing 225.2°". For antipodes,
-// the distance "in every direction" and no long path.
+// the distance, that more than one way is as short, and no long path.
 void PathRows(const PathFigures& path, const NumberFormat& nf, std::vector<SkyRow>& rows);
 
 }  // namespace orbelia

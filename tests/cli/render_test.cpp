@@ -408,8 +408,8 @@ TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
       {"--path Tokyo:Qx:zzyq", "orbelia-cli: --path: no colon splits 'Tokyo:Qx:zzyq' into two known places or "
                                "positions\n"},
       {"--path 40,-3.5:-40,176.5",
-       "orbelia-cli: --path: the two ends are antipodes: every great circle through them is as short, so there is "
-       "no one path to draw\n"},
+       "orbelia-cli: --path: the two ends are antipodes: more than one path is as short (over either pole), so "
+       "there is no one path to draw\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -107,7 +107,7 @@ TEST(PointSky, PathRowsGiveBothWaysRound) {
   EXPECT_EQ("39007.0 km (24237.8 mi), bearing 180.0\xC2\xB0", rows[1].value);
   PathRows({20003.9, 12, 34, 20003.9, 192, true}, PointFormat(), rows);
   ASSERT_EQ(2u, rows.size());
-  EXPECT_EQ("20003.9 km (12429.8 mi) in every direction: the antipode", rows[0].value);
+  EXPECT_EQ("20003.9 km (12429.8 mi), more than one way as short: the antipode", rows[0].value);
 }
 
 }  // namespace

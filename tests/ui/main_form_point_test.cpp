@@ -115,7 +115,7 @@ TEST_F(PointTest, CardDrawsThePathFromYourPosition) {
   form->CardForm->close();
   EXPECT_EQ(without, picture());
 
-  // Every way to the antipode is as short: no bearing to give.
+  // More than one way to the antipode is as short: no one bearing to give.
   form->ShowUserPosition({10.0f, 20.0f});
   form->ShowPointCard({-10, -160});
   EXPECT_NE(std::string::npos, Text(form->CardForm->PathValues[0]).find("antipode"));
