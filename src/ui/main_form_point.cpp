@@ -19,6 +19,8 @@ namespace orbelia {
 namespace {
 
 constexpr int kStatusHeight = 18;
+// The phase panel in the map's bottom-left corner, 147 pixels wide.
+constexpr int kPhasePanelRight = 148;
 
 }  // namespace
 
@@ -64,9 +66,12 @@ void TMainForm::showPointStatus(QPointF at) {
   const PointSkyFrame frame = pointSkyFrame();
   PointReadout(frame, point->latDeg, point->lonDeg, nf_, Tag(DegreeFormatBt) == 1, pointSky_, statusText_);
   PointStatus->setText(QString::fromStdString(statusText_));
-  // At the edge away from the pointer.
-  const int y = at.y() >= PaintBox->height() - 2 * kStatusHeight ? 0 : PaintBox->height() - kStatusHeight;
-  if (PointStatus->y() != y) PointStatus->move(0, y);
+  // At the edge away from the pointer; at the bottom, beside the phase
+  // panel rather than over it.
+  const bool top = at.y() >= PaintBox->height() - 2 * kStatusHeight;
+  const int x = !top && PhasesBt->isChecked() ? kPhasePanelRight : 0;
+  const QRect place(x, top ? 0 : PaintBox->height() - kStatusHeight, PaintBox->width() - x, kStatusHeight);
+  if (PointStatus->geometry() != place) PointStatus->setGeometry(place);
   PointStatus->show();
 }
 

@@ -38,7 +38,8 @@ class PointTest : public FormTest {
 
 // Over the Earth the line names the point, its locator and light, the Sun
 // and the Moon, and the nearest place's clock; off it, and once the pointer
-// leaves, it hides. It stands at the edge away from the pointer.
+// leaves, it hides. It stands at the edge away from the pointer, and clear
+// of the phase panel.
 TEST_F(PointTest, StatusLineFollowsThePointer) {
   open(At(2024, 6, 21, 12));
   EXPECT_FALSE(form->PointStatus->isVisible());
@@ -48,6 +49,8 @@ TEST_F(PointTest, StatusLineFollowsThePointer) {
     EXPECT_NE(std::string::npos, status().find(part)) << part << " in " << status();
   }
   EXPECT_GT(form->PointStatus->y(), 250);
+  // Beside the phase panel in the bottom-left corner, not over it.
+  EXPECT_GE(form->PointStatus->x(), 147);
   const std::string before = status();
   QTest::mouseClick(form->HourLabel, Qt::LeftButton);  // the time moves on, the pointer stays
   EXPECT_NE(before, status());
@@ -56,6 +59,7 @@ TEST_F(PointTest, StatusLineFollowsThePointer) {
   pointAt(FlatPixel(-80, 0));
   EXPECT_TRUE(form->PointStatus->isVisible());
   EXPECT_EQ(0, form->PointStatus->y());
+  EXPECT_EQ(0, form->PointStatus->x());
 
   form->ShowMapView({ProjectionKind::Globe, ViewCentre::Point, 0, 0});
   pointAt({3, 3});  // the globe's corner is space
