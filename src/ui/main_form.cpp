@@ -476,6 +476,8 @@ void TMainForm::connectHandlers() {
   connect(PaintBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     menuPoint_ = pointAt(at);
     SetPositionBt->setEnabled(menuPoint_.has_value());
+    // The menu takes the pointer without the map hearing it leave.
+    PaintBoxLeave();
     MapPopup->popup(PaintBox->mapToGlobal(at));
   });
   connect(SaveMapBt, &QAction::triggered, this, [this] { handle([this] { SaveMapBtClick(); }); });

@@ -135,8 +135,11 @@ TEST_F(PointTest, SetAsYourPosition) {
   EXPECT_TRUE(form->DisplayUserCoordBt->isChecked());
   EXPECT_TRUE(form->SkyBt->isEnabled());
 
+  pointAt(FlatPixel(40.7128, -74.006));
+  ASSERT_TRUE(form->PointStatus->isVisible());
   emit form->PaintBox->customContextMenuRequested(FlatPixel(40.7128, -74.006).toPoint());
   EXPECT_TRUE(form->SetPositionBt->isEnabled());
+  EXPECT_FALSE(form->PointStatus->isVisible());  // not left standing under the menu
   form->SetPositionBt->trigger();
   form->MapPopup->close();
   EXPECT_NEAR(40.7, state().UserPos.Lat, 0.5);
