@@ -78,10 +78,16 @@ void PointCard::hideEvent(QHideEvent* event) {
 void PointCard::follow(const View& view) {
   const Gazetteer& places = Gazetteer::Shared();
   const bool samePoint = haveDay_ && view.point.latDeg == shown_.point.latDeg && view.point.lonDeg == shown_.point.lonDeg;
+  // The geodesics (some 40 µs each) change with the points, not the time.
+  const bool sameFrom = samePoint && view.from.has_value() == shown_.from.has_value() &&
+                        (!view.from || (view.from->latDeg == shown_.from->latDeg &&
+                                        view.from->lonDeg == shown_.from->lonDeg));
   if (!samePoint && places.size() > 0) {
     place_ = places.nearest(view.point.latDeg, view.point.lonDeg);
     const ZoneClock* clock = ZoneClock::Named(places.at(place_).zone);
     zone_ = clock != nullptr ? SkyZone{clock, 0} : SkyZone{};
+    const Place& place = places.at(place_);
+    placeKm_ = SolveGeodesic(view.point.latDeg, view.point.lonDeg, place.latDeg, place.lonDeg).distanceKm;
   }
   const SkyDate date = DateAt(view.frame.utcMs, zone_);
   if (!samePoint || !SameDate(date, day_.date)) {
@@ -102,9 +108,8 @@ void PointCard::follow(const View& view) {
   text_.clear();
   if (places.size() > 0) {
     const Place& place = places.at(place_);
-    const GeodesicSolution toPlace = SolveGeodesic(view.point.latDeg, view.point.lonDeg, place.latDeg, place.lonDeg);
     text_ = "Nearest place: " + place.name + ", " + place.country + " (";
-    AppendFixed(text_, toPlace.distanceKm, 0, nf_);
+    AppendFixed(text_, placeKm_, 0, nf_);
     text_ += " km), ";
     AppendPlaceClock(text_, place.zone, view.frame.utcMs, zone_.offsetAtUtc(view.frame.utcMs), nf_);
   } else {
@@ -122,6 +127,8 @@ void PointCard::follow(const View& view) {
   AppendDayHeading(text_, day_);
   DayGroup->setTitle(QStringLiteral("Today there: ") + QString::fromStdString(text_));
 
+  shown_ = view;
+  if (sameFrom) return;
   if (view.from) {
     const GeodesicSolution g = SolveGeodesic(view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg);
     const bool antipodal = IsAntipodal({view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg});
@@ -133,7 +140,6 @@ void PointCard::follow(const View& view) {
     for (QLabel* value : PathValues) value->clear();
     PathGroup->setTitle(QStringLiteral("From your position: mark it first (the cross button)"));
   }
-  shown_ = view;
 }
 
 }  // namespace orbelia

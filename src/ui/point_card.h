@@ -62,6 +62,7 @@ class PointCard final : public QWidget {
   bool haveDay_ = false;
   View shown_;
   std::size_t place_ = 0;  // the nearest place's index, with haveDay_
+  double placeKm_ = 0;     // the point's distance to it
   SkyZone zone_;
   DayEvents day_;
   PointSky sky_;
