@@ -13,6 +13,14 @@ class PositionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An engine's data files are damaged or unreadable: a fault of the
+// installation, not of the instant asked for (commands end with status 1,
+// not 2). The message names the file.
+class EphemerisFileError : public PositionError {
+ public:
+  using PositionError::PositionError;
+};
+
 // Where the Sun's and the Moon's places come from. The standard engine is
 // the analytical series of the window's readouts; another (the Swiss
 // Ephemeris, in its own library) can stand in for it in the commands.

@@ -78,6 +78,8 @@ const EngineStatus& OpenEphemeris() {
   return status;
 }
 
+std::string FallbackWarning() { return OpenEphemeris().warning; }
+
 int EphemerisFlag() { return OpenEphemeris().files ? SEFLG_SWIEPH : SEFLG_MOSEPH; }
 
 double JulianDayUt(int year, int month, int day, double hours) {

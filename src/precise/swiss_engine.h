@@ -25,6 +25,12 @@ struct EngineStatus {
 // SwissLock or not) and returns what it found; later calls return the same.
 const EngineStatus& OpenEphemeris();
 
+// The one line saying that an answer came from the library's analytical
+// model where its data files were to give it (the files missing, or the
+// library looking elsewhere for them); empty while no answer has. Callers
+// say it once.
+std::string FallbackWarning();
+
 // The library keeps global state: every call into it is made holding this.
 std::mutex& SwissLock();
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "astro/position_engine.h"
 #include "astro/terminator.h"
 #include "observe/observation.h"
 #include "render/cancel.h"
@@ -412,7 +413,17 @@ void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, 
   scene.sunLonText = obs.readouts[SunLonLabel];
   scene.moonLatText = obs.readouts[MoonLatLabel];
   scene.moonLonText = obs.readouts[MoonLonLabel];
-  if (scene.eclipse) scene.eclipseFrame = precise::EclipseFrameAt(obs.julianDate);
+  scene.eclipseProblem.clear();
+  if (scene.eclipse) {
+    // Beyond the engine's years, or with its files damaged, the layer is
+    // empty and the rest of the picture is drawn as ever.
+    try {
+      scene.eclipseFrame = precise::EclipseFrameAt(obs.julianDate);
+    } catch (const PositionError& e) {
+      scene.eclipseFrame = {};
+      scene.eclipseProblem = e.what();
+    }
+  }
   scene.utcMs = ToMsTimeLine(obs.utc);
   DrawMap(maps, scene, obs.sunDecDeg, obs.sunLonDeg, obs.moonDecDeg, obs.moonLonDeg, obs.phase, nf);
 }

@@ -199,6 +199,9 @@ struct MapScene {
   bool twilightLines = false;           // thin lines at the ends of the three twilights, with or without the night
   bool eclipse = false;                 // the Moon's shadow while an eclipse is under way; nothing otherwise
   precise::EclipseFrame eclipseFrame;   // read while eclipse is on (DrawObservation sets it)
+  // Why the shadow is missing, one line, when the engine could not place it
+  // (DrawObservation sets it; empty otherwise): the caller says it once.
+  std::string eclipseProblem;
   const TerminatorPoints* terminatorPoints = nullptr;  // read while terminator is on
   TCoord userPos;                                      // read while userPosition is on
   bool cities = false;                     // the largest places that fit, with their local times
