@@ -179,7 +179,10 @@ int main(int argc, char** argv) {
   } else if (!options.eclipsesScreenshot.isEmpty()) {
     WhenShown(form, [&form, &options] {
       form.EclipseBt->trigger();
-      WhenExposed(&form, [&form] { return form.EclipseForm; }, [&form, &options] {
+      // Once its list has come from the search's thread.
+      WhenExposed(&form, [&form]() -> QWidget* {
+        return form.EclipseForm != nullptr && !form.EclipseForm->searching() ? form.EclipseForm : nullptr;
+      }, [&form, &options] {
         QCoreApplication::exit(SavePicture(*form.EclipseForm, options.eclipsesScreenshot) ? 0 : 1);
       });
     });

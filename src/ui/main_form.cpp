@@ -59,6 +59,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     MonthPopup->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }
+  if (watched == EngineNote && event->type() == QEvent::MouseButtonPress) {
+    handle([this] { NoteTimerTimer(); });
+    return true;
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -314,18 +318,11 @@ void TMainForm::RefreshDisplay() {
   setPathScene();
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
+  sayEngineNotes();
   if (SkyForm != nullptr && SkyForm->isVisible()) SkyForm->follow(skyView());
   if (EclipseForm != nullptr && EclipseForm->isVisible()) EclipseForm->follow(eclipseView());
   if (CardForm != nullptr && CardForm->isVisible()) CardForm->follow(cardView());
   if (pointer_ && PointStatus->isVisible()) showPointStatus(*pointer_);
-}
-
-EclipseWindow::View TMainForm::eclipseView() const {
-  EclipseWindow::View view;
-  view.jdUt = obs_.julianDate;
-  view.userShown = Tag(DisplayUserCoordBt) == 1;
-  view.place = {state_.UserPos.Lat, state_.UserPos.Lon, 0.0};
-  return view;
 }
 
 SkyWindow::View TMainForm::skyView() const {
@@ -366,36 +363,6 @@ void TMainForm::SkyBtClick() {
   SkyForm->raise();
   SkyForm->activateWindow();
   SkyForm->follow(skyView());
-}
-
-void TMainForm::EclipseBtClick() {
-  if (EclipseForm == nullptr) {
-    EclipseForm = new EclipseWindow(this);
-    connect(EclipseForm, &EclipseWindow::chosen, this, [this](double jdUt) { handle([this, jdUt] { ShowEclipseAt(jdUt); }); });
-  }
-  EclipseForm->show();
-  EclipseForm->raise();
-  EclipseForm->activateWindow();
-  EclipseForm->follow(eclipseView());
-}
-
-void TMainForm::ShowEclipseAt(double jdUt) {
-  // Julian day of 0001-01-01 00:00, the start of the millisecond time line.
-  constexpr double kTimeLineStartJd = 1721425.5;
-  const TDateTime utc = FromMsTimeLine(std::llround((jdUt - kTimeLineStartJd) * 86400.0) * 1000);
-  // The wall time whose UTC is that instant; a second pass settles a zone
-  // offset that differs between now and then.
-  TDateTime wall = utc;
-  for (int pass = 0; pass < 2; ++pass) {
-    const std::int64_t offsetMs = ToMsTimeLine(ObservationUtc(observationStateAt(wall))) - ToMsTimeLine(wall);
-    wall = ShiftMs(utc, -offsetMs);
-  }
-  SunGroup->setFocus();
-  writeEditors(TextsOf(wall));
-  state_.Cur_Time = wall;
-  state_.Valid_Date = true;
-  EclipseShadowBt->setChecked(true);
-  RefreshDisplay();
 }
 
 NightChecks TMainForm::nightChecks() const { return {NightShadingBt->isChecked(), CityLightsBt->isChecked()}; }

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "astro/coord.h"
 #include "observe/observation.h"
@@ -96,6 +98,8 @@ class TMainForm final : public QWidget {
   // Shows an instant given as a Julian day (UT), rounded to the second, in
   // the current time mode, with the eclipse shadow on.
   void ShowEclipseAt(double jdUt);
+  // The engine's note over the map has had its time, or was clicked.
+  void NoteTimerTimer();
   // Marks a position as the user's, as the toolbar button does after its
   // two boxes (for scripts).
   void ShowUserPosition(TCoord position);
@@ -204,6 +208,13 @@ class TMainForm final : public QWidget {
   QAction* SetPositionBt = nullptr;    // enabled when the menu opened over the Earth
   QAction* GoToPlaceBt = nullptr;
   QLabel* PointStatus = nullptr;       // the status line over the map's edge, while pointed at
+  // A note over the map's top edge, said once and gone after a while (or
+  // a click): why the eclipse shadow is missing, or that the engine's
+  // files were not used. Never a box that waits for the user.
+  QLabel* EngineNote = nullptr;
+  QTimer* NoteTimer = nullptr;         // hides EngineNote
+  // Every line the note has said, in order.
+  const std::vector<std::string>& notes() const { return notes_; }
   QTimer* ClickTimer = nullptr;        // a click waiting to be told from a double click
   PointCard* CardForm = nullptr;       // created on first use
   QMenu* ViewMenu = nullptr;          // the View submenu
@@ -276,6 +287,15 @@ class TMainForm final : public QWidget {
   // The point of the Earth under a point of the paint box, if any.
   std::optional<LatLon> pointAt(QPointF at) const;
   void createPointControls();
+  void createEclipseControls();
+  // Says, once each, why the shadow is missing and that the engine's files
+  // were not used; again only when the reason changes.
+  void sayEngineNotes();
+  void sayFallback();
+  void sayNote(const std::string& line);
+  // What the point sees of the Sun in the solar eclipse that the map last
+  // drew, while "Eclipse Shadow" draws one.
+  std::optional<precise::LocalShadow> sunCoverAt(LatLon point) const;
   void connectPointHandlers();
   // The status line for the pointer at `at`, hidden off the Earth.
   void showPointStatus(QPointF at);
@@ -318,6 +338,10 @@ class TMainForm final : public QWidget {
   std::optional<LatLon> menuPoint_;  // the point the map menu opened over
   PointSky pointSky_;
   std::string statusText_;
+
+  std::string saidProblem_;   // the shadow's problem last said, empty while there is none
+  std::string saidFallback_;  // the engine's fallback line, once said
+  std::vector<std::string> notes_;
 };
 
 }  // namespace orbelia

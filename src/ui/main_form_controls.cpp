@@ -381,6 +381,7 @@ void TMainForm::createControls() {
   enableSkyItem(false);
   showViewChecks();
   createPointControls();
+  createEclipseControls();
 
   createProductsPanel();  // over the map
 

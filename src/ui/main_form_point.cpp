@@ -14,6 +14,7 @@
 #include "text/input_error.h"
 #include "ui/main_form.h"
 #include "ui/side_effects.h"
+#include "ui/sun_cover.h"
 
 namespace orbelia {
 namespace {
@@ -65,12 +66,18 @@ void TMainForm::showPointStatus(QPointF at) {
   }
   const PointSkyFrame frame = pointSkyFrame();
   PointReadout(frame, point->latDeg, point->lonDeg, nf_, Tag(DegreeFormatBt) == 1, pointSky_, statusText_);
+  if (const std::optional<precise::LocalShadow> cover = sunCoverAt(*point)) {
+    statusText_ += "   ";
+    if (!AppendSunCover(statusText_, *cover, nf_)) statusText_.resize(statusText_.size() - 3);
+  }
   PointStatus->setText(QString::fromStdString(statusText_));
   // At the edge away from the pointer; at the bottom, beside the phase
   // panel rather than over it.
   const bool top = at.y() >= PaintBox->height() - 2 * kStatusHeight;
   const int x = !top && PhasesBt->isChecked() ? kPhasePanelRight : 0;
-  const QRect place(x, top ? 0 : PaintBox->height() - kStatusHeight, PaintBox->width() - x, kStatusHeight);
+  // At the top, below the engine's note while that is up.
+  const int topY = EngineNote->isVisible() ? EngineNote->height() : 0;
+  const QRect place(x, top ? topY : PaintBox->height() - kStatusHeight, PaintBox->width() - x, kStatusHeight);
   if (PointStatus->geometry() != place) PointStatus->setGeometry(place);
   PointStatus->show();
 }
@@ -89,6 +96,7 @@ PointCard::View TMainForm::cardView() const {
   if (Tag(DisplayUserCoordBt) == 1) view.from = LatLon{state_.UserPos.Lat, state_.UserPos.Lon};
   view.frame = pointSkyFrame();
   view.degreesMinutes = Tag(DegreeFormatBt) == 1;
+  view.sunCover = sunCoverAt(view.point);
   return view;
 }
 
@@ -102,6 +110,7 @@ void TMainForm::ShowPointCard(LatLon point) {
   }
   PointCard::View view = cardView();
   view.point = point;
+  view.sunCover = sunCoverAt(point);
   CardForm->follow(view);
   if (!CardForm->isVisible()) placeCard(point);
   CardForm->show();

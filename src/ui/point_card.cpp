@@ -14,6 +14,7 @@
 #include "platform/zone_clock.h"
 #include "text/number_text.h"
 #include "ui/row_group.h"
+#include "ui/sun_cover.h"
 
 namespace orbelia {
 namespace {
@@ -42,7 +43,10 @@ PointCard::PointCard(const NumberFormat& nf, QWidget* parent)
   PointLabel = new QLabel(this);
   PlaceLabel = new QLabel(this);
   SkyLabel = new QLabel(this);
-  for (QLabel* label : {PointLabel, PlaceLabel, SkyLabel}) {
+  EclipseLabel = new QLabel(this);
+  EclipseLabel->setObjectName(QStringLiteral("EclipseLabel"));
+  EclipseLabel->hide();
+  for (QLabel* label : {PointLabel, PlaceLabel, SkyLabel, EclipseLabel}) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label);
   }
@@ -122,6 +126,16 @@ void PointCard::follow(const View& view) {
   text_ += "   ";
   AppendSunMoon(text_, sky_, nf_);
   SetText(SkyLabel, text_);
+
+  if (view.sunCover) {
+    text_ = "Solar eclipse: ";
+    if (!AppendSunCover(text_, *view.sunCover, nf_)) {
+      text_ += view.sunCover->sunUp ? "the Sun is not covered here" : "the Sun is down here";
+    }
+    SetText(EclipseLabel, text_);
+  }
+  // Shown or hidden only as an eclipse begins or ends: the card's size stays.
+  if (EclipseLabel->isHidden() == view.sunCover.has_value()) EclipseLabel->setVisible(view.sunCover.has_value());
 
   text_.clear();
   AppendDayHeading(text_, day_);

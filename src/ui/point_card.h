@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "precise/eclipse_shadow.h"
 #include "render/map_projection.h"
 #include "sky/daily_events.h"
 #include "sky/point_sky.h"
@@ -32,6 +33,9 @@ class PointCard final : public QWidget {
     std::optional<LatLon> from;  // the user's position, when it is shown
     PointSkyFrame frame;         // the window's instant
     bool degreesMinutes = false;  // positions as the window writes them
+    // What the point sees of the Sun while the map draws a solar eclipse's
+    // shadow; nothing otherwise.
+    std::optional<precise::LocalShadow> sunCover;
   };
 
   PointCard(const NumberFormat& nf, QWidget* parent);
@@ -44,6 +48,7 @@ class PointCard final : public QWidget {
   QLabel* PointLabel = nullptr;   // the position and its locator
   QLabel* PlaceLabel = nullptr;   // the nearest place, its distance and zone
   QLabel* SkyLabel = nullptr;     // the light, the Sun and the Moon now
+  QLabel* EclipseLabel = nullptr;  // the Sun covered there, shown while a solar eclipse's shadow is drawn
   QGroupBox* DayGroup = nullptr;
   std::vector<QLabel*> DayValues;  // in the order of SkyEventRows
   QGroupBox* PathGroup = nullptr;

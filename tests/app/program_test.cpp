@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "support/run_cli.h"
@@ -181,6 +184,55 @@ TEST_F(ProgramTest, CardAndPointerPictures) {
   const QRgb band = pointer.pixel(990, 610);
   EXPECT_LT(qGray(band), 80);
   EXPECT_NE(band, QImage(dir_.filePath("plain.png")).pixel(990, 610));
+}
+
+// With damaged copies of the engine's data files, --eclipse hung on a modal
+// box from the window's first show, and the picture then had no
+// terminator, markers, grid or panel. It draws the map as without
+// --eclipse (the note over its top edge aside) and quits.
+TEST_F(ProgramTest, DamagedEngineFilesNeitherHangNorLoseTheMap) {
+  struct Case {
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> damage;
+  };
+  const Case cases[] = {
+      {"cut short", [](const QByteArray& file) { return file.left(5000); }},
+      {"random bytes",
+       [](const QByteArray& file) {
+         QByteArray noise(file.size(), '\0');
+         std::uint32_t state = 12345;
+         for (char& c : noise) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+         return noise;
+       }},
+      {"empty", [](const QByteArray&) { return QByteArray(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/libswe/ephe")) {
+      if (entry.path().extension() != ".se1") continue;
+      QFile in(QString::fromStdString(entry.path().string()));
+      ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+      QFile out(folder.filePath(QString::fromStdString(entry.path().filename().string())));
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.damage(in.readAll()));
+    }
+    const std::string env = "timeout 60 env QT_QPA_PLATFORM=offscreen ORBELIA_EPHE_PATH='" + folder.path().toStdString() + "'";
+    Process p = RunProgram("orbelia", "nopanel --screenshot '" + path("plain.png") + "'", env);
+    ASSERT_EQ(0, p.status) << p.err;
+    p = RunProgram("orbelia", "nopanel --eclipse --screenshot '" + path("eclipse.png") + "'", env);
+    ASSERT_EQ(0, p.status) << p.err;
+    const QImage plain(dir_.filePath("plain.png"));
+    const QImage eclipse(dir_.filePath("eclipse.png"));
+    ASSERT_EQ(QSize(1000, 620), eclipse.size());
+    // The map below its top rows, where the note stands; the seconds between
+    // the two runs move the terminator by a pixel at most.
+    int differences = 0;
+    for (int y = 120 + 60; y < 620; ++y) {
+      for (int x = 0; x < 1000; ++x) differences += plain.pixel(x, y) != eclipse.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_LT(differences, 1000);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,13 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <swephexp.h>
+
+#include <cstdlib>
+#include <mutex>
+
 #include "places/gazetteer.h"
+#include "precise/swiss_engine.h"
 #include "ui/form_fixture.h"
 #include "ui/go_to_place.h"
 
@@ -22,6 +28,27 @@ using testing_support::Text;
 
 // The flat map's pixel of a point, as the window shows the default view.
 QPointF FlatPixel(double latDeg, double lonDeg) { return {(lonDeg + 180) / 360 * 1000, (90 - latDeg) / 180 * 500}; }
+
+// The Swiss Ephemeris's own fraction of the Sun's disc covered at a place
+// (swe_sol_eclipse_how), percent, and whether the eclipse is total there.
+double LibraryCoveredPercent(double jdUt, double latDeg, double lonDeg, bool& total) {
+  precise::OpenEphemeris();
+  const std::lock_guard<std::mutex> lock(precise::SwissLock());
+  double geo[3] = {lonDeg, latDeg, 0.0};
+  double attr[20] = {};
+  char err[AS_MAXCH] = {};
+  const int flags = swe_sol_eclipse_how(jdUt, precise::EphemerisFlag(), geo, attr, err);
+  total = flags > 0 && (flags & SE_ECL_TOTAL) != 0;
+  return flags > 0 ? attr[2] * 100.0 : 0.0;
+}
+
+// The percentage in "... Sun 62.4 % covered ...", or -1.
+double CoveredPercent(const std::string& text) {
+  const std::size_t covered = text.find(" % covered");
+  if (covered == std::string::npos) return -1;
+  const std::size_t number = text.rfind("Sun ", covered);
+  return number == std::string::npos ? -1 : std::strtod(text.c_str() + number + 4, nullptr);
+}
 
 class PointTest : public FormTest {
  protected:
@@ -206,6 +233,54 @@ TEST(GoToPlaceDialog, SuggestsAndTakesAPlace) {
   ASSERT_FALSE(box.suggestions().isEmpty());
   EXPECT_TRUE(box.suggestions()[0].startsWith(QString::fromUtf8("Troms\xC3\xB8, "))) << box.suggestions()[0].toStdString();
   EXPECT_TRUE(box.suggestions()[0].contains(QStringLiteral("Norway (NO)")));
+}
+
+// While "Eclipse Shadow" draws a solar eclipse, the status line and the
+// card give the fraction of the Sun covered at the point, as the library
+// gives it there: a partial eclipse cut to the tenth below, 100 % only in
+// the umbra. Without the shadow they say nothing of it.
+TEST_F(PointTest, StatusLineAndCardGiveTheSunCoveredDuringASolarEclipse) {
+  open(At(2024, 4, 8, 18, 18));
+  const double jdUt = 2460409.2625;  // 2024-04-08 18:18 UT
+  struct Case {
+    const char* name;
+    double latDeg, lonDeg;
+  };
+  const Case cases[] = {
+      {"Dallas, partial", 32.7767, -96.797},
+      {"Torreon, in the umbra", 25.54, -103.41},
+      {"Mexico City, partial", 19.43, -99.13},
+      {"Madrid, outside the penumbra", 40.4168, -3.7038},
+  };
+  pointAt(FlatPixel(32.7767, -96.797));
+  EXPECT_EQ(std::string::npos, status().find("covered")) << status();
+  form->ShowPointCard({32.7767, -96.797});
+  EXPECT_TRUE(form->CardForm->EclipseLabel->isHidden());
+
+  form->EclipseShadowBt->trigger();
+  pointAt(FlatPixel(32.7767, -96.797));
+  bool total = false;
+  // The pixel's point lies up to a fifth of a degree off: a percent or so here.
+  EXPECT_NEAR(LibraryCoveredPercent(jdUt, 32.7767, -96.797, total), CoveredPercent(status()), 2.0) << status();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->ShowPointCard({c.latDeg, c.lonDeg});
+    ASSERT_FALSE(form->CardForm->EclipseLabel->isHidden());
+    const std::string said = Text(form->CardForm->EclipseLabel);
+    const double expected = LibraryCoveredPercent(jdUt, c.latDeg, c.lonDeg, total);
+    if (total) {
+      EXPECT_EQ("Solar eclipse: Sun 100 % covered (total)", said);
+    } else if (expected == 0.0) {
+      EXPECT_EQ("Solar eclipse: the Sun is not covered here", said);
+    } else {
+      EXPECT_NEAR(expected, CoveredPercent(said), 0.6) << said;
+      EXPECT_LT(CoveredPercent(said), 100.0);
+    }
+  }
+  form->EclipseShadowBt->trigger();
+  EXPECT_TRUE(form->CardForm->EclipseLabel->isHidden());
+  pointAt(FlatPixel(32.7767, -96.797));
+  EXPECT_EQ(std::string::npos, status().find("covered")) << status();
 }
 
 // The Cities item puts the layer on and takes it off again.
