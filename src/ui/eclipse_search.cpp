@@ -16,6 +16,9 @@ constexpr double kBackSpanDays = 3 * 365.25;
 // Past an eclipse's greatest instant: two eclipses are at least a
 // fortnight apart.
 constexpr double kPastOneDays = 0.5;
+// Eclipse seasons come every 173 days: a search that fails this near the
+// end of the engine's years has met that end rather than a fault.
+constexpr double kLastSeasonDays = 200.0;
 
 std::string DateText(double jdUt) {
   const precise::UtDate d = precise::UtDateOf(jdUt);
@@ -35,53 +38,58 @@ void AddNote(EclipsePage& page, const std::string& note) {
   page.note += note;
 }
 
-// The first `count` eclipses from fromJd on, before endJd.
-void SearchFrom(double fromJd, int count, double endJd, EclipsePage& page) {
+// The eclipses from fromJd on and before toJd, `limit` at most (0: no
+// limit), into page.eclipses. When the engine fails, those found before
+// the failure stay and the note says why; false then.
+bool Collect(double fromJd, double toJd, int limit, EclipsePage& page) {
   std::vector<precise::Eclipse>& found = page.eclipses;
+  bool whole = true;
   try {
-    found = precise::NextEclipses(fromJd, count, true, true);
+    found = limit > 0 ? precise::NextEclipses(fromJd, limit, true, true)
+                      : precise::FindEclipses(fromJd, toJd, true, true);
   } catch (const std::exception&) {
     // Again one at a time, to keep those found before the failure.
     found.clear();
     double jd = fromJd;
     try {
-      while (static_cast<int>(found.size()) < count && jd < endJd) {
+      while ((limit <= 0 || static_cast<int>(found.size()) < limit) && jd < toJd) {
         const std::vector<precise::Eclipse> next = precise::NextEclipses(jd, 1, true, true);
         if (next.empty()) break;
         found.push_back(next.front());
         jd = next.front().greatestJd + kPastOneDays;
       }
     } catch (const std::exception& e) {
-      AddNote(page, EclipseFailureNote(e, "The search stopped at " + DateText(jd)));
+      whole = false;
+      if (dynamic_cast<const EphemerisFileError*>(&e) != nullptr || jd < EclipseListEndJd() - kLastSeasonDays) {
+        AddNote(page, EclipseFailureNote(e, "The search stopped at " + DateText(jd)));
+      }
     }
   }
-  const auto past = std::find_if(found.begin(), found.end(),
-                                 [endJd](const precise::Eclipse& e) { return e.greatestJd >= endJd; });
-  // The search stops short only where the engine's years end.
-  if (past != found.end() || (page.note.empty() && static_cast<int>(found.size()) < count)) {
-    found.erase(past, found.end());
+  found.erase(std::find_if(found.begin(), found.end(), [toJd](const precise::Eclipse& e) { return e.greatestJd >= toJd; }),
+              found.end());
+  return whole;
+}
+
+// The first `count` eclipses from fromJd on.
+void SearchFrom(double fromJd, int count, EclipsePage& page) {
+  Collect(fromJd, EclipseListEndJd(), count, page);
+  // Short of the count with no fault said: the engine's years have ended.
+  if (static_cast<int>(page.eclipses.size()) < count && page.note.empty()) {
     page.atEnd = true;
-    if (page.note.empty()) page.note = EndNote(found.empty());
+    page.note = EndNote(page.eclipses.empty());
   }
 }
 
 // The last `count` eclipses before beforeJd, from the calendar's start on.
 void SearchBefore(double beforeJd, int count, EclipsePage& page) {
-  std::vector<precise::Eclipse>& found = page.eclipses;
-  try {
-    for (double span = kBackSpanDays;; span *= 2) {
-      const double startJd = std::max(kEclipseListFirstJd, beforeJd - span);
-      found = precise::FindEclipses(startJd, beforeJd, true, true);
-      if (startJd <= kEclipseListFirstJd) {
-        page.atStart = static_cast<int>(found.size()) <= count;
-        break;
-      }
-      if (static_cast<int>(found.size()) >= count) break;
-    }
-  } catch (const std::exception& e) {
-    found.clear();
-    AddNote(page, EclipseFailureNote(e, "The search stopped before " + DateText(beforeJd)));
+  for (double span = kBackSpanDays;; span *= 2) {
+    const double startJd = std::max(kEclipseListFirstJd, beforeJd - span);
+    page.note.clear();
+    const bool whole = Collect(startJd, beforeJd, 0, page);
+    if (startJd <= kEclipseListFirstJd) page.atStart = static_cast<int>(page.eclipses.size()) <= count;
+    if (!whole || page.atStart || static_cast<int>(page.eclipses.size()) >= count) break;
   }
+  std::vector<precise::Eclipse>& found = page.eclipses;
   if (static_cast<int>(found.size()) > count) found.erase(found.begin(), found.end() - count);
 }
 
@@ -153,7 +161,7 @@ EclipsePage FindEclipsePage(const EclipsePageRequest& request) {
       page.note = EndNote(true);
       return page;
     }
-    SearchFrom(fromJd, request.count, endJd, page);
+    SearchFrom(fromJd, request.count, page);
   } else {
     const double beforeJd = std::min(request.jdUt, endJd);
     page.atEnd = beforeJd >= endJd;
