@@ -6,7 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <vector>
+
+#include <QString>
 
 #include "render/canvas.h"
 #include "render/geo_painter.h"
@@ -28,7 +31,71 @@ constexpr QRgb kContourColor = qRgb(255, 214, 120);
 constexpr std::uint32_t kContourWeight = 150;
 constexpr int kContourBands = 5;  // contours at each fifth
 constexpr QRgb kPathColor = qRgb(225, 30, 30);
+constexpr QRgb kCasingColor = qRgb(255, 240, 225);
+constexpr QRgb kCoreRingColor = qRgb(255, 240, 150);
+constexpr QRgb kLabelShadowColor = qRgb(0, 0, 0);
 constexpr QRgb kMoonUpColor = qRgb(255, 150, 60);
+constexpr QRgb kContactColor = qRgb(255, 205, 150);
+
+// The Moon in the Earth's shadow: the penumbra takes up to this share of
+// its light at the umbra's edge; in the umbra it keeps this much of its
+// brightness, less toward the middle, in a copper red.
+constexpr double kPenumbraDim = 0.45;
+constexpr double kUmbraLight = 0.6;
+constexpr double kUmbraDeepening = 0.3;
+constexpr double kUmbraTint[3] = {1.0, 0.38, 0.22};
+
+// Lengths below are pixels of the window's 1000 x 500 map; the layer
+// takes them through MapGeometry::px.
+constexpr double kPathWidth = 2.0;    // the centre line's and the limits'
+constexpr double kCasingWidth = 1.0;  // the light casing on each side of them
+constexpr double kCoreSpotRadius = 5.0;
+constexpr double kCoreRingWidth = 2.0;
+
+// The labels of the contours and of the lunar contacts, drawn once for
+// each size of text and shared by every picture and thread.
+class ContourLabels {
+ public:
+  static const ContourLabels& of(const Canvas& canvas, int fontPixels) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<ContourLabels>> made;
+    const std::lock_guard<std::mutex> hold(mutex);
+    for (const auto& m : made) {
+      if (m->fontPixels_ == fontPixels) return *m;
+    }
+    made.push_back(std::unique_ptr<ContourLabels>(new ContourLabels(canvas, fontPixels)));
+    return *made.back();
+  }
+
+  // "20%" ... "80%" for the contour at level fifths.
+  const QImage& sprite(int level) const { return levels_[static_cast<std::size_t>(level)]; }
+  // "P1", "U1", "U2", "U3", "U4", "P4".
+  const QImage& contact(int i) const { return contacts_[static_cast<std::size_t>(i)]; }
+
+ private:
+  ContourLabels(const Canvas& canvas, int fontPixels) : fontPixels_(fontPixels) {
+    const int shadow = std::max(1, static_cast<int>(std::lround(fontPixels / 11.0)));
+    for (std::size_t i = 1; i < levels_.size(); ++i) {
+      levels_[i] = canvas.textSprite(QString::number(20 * static_cast<int>(i)) + "%", kContourColor,
+                                     kLabelShadowColor, shadow);
+    }
+    const char* names[6] = {"P1", "U1", "U2", "U3", "U4", "P4"};
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+      contacts_[i] = canvas.textSprite(QString::fromLatin1(names[i]), kContactColor, kLabelShadowColor, shadow);
+    }
+  }
+
+  int fontPixels_;
+  std::array<QImage, 5> levels_;
+  std::array<QImage, 6> contacts_;
+};
+
+// The umbra's colour, or the antumbra's, at the middle of the shadow.
+QRgb coreFill(const precise::EclipseFrame& frame) {
+  const std::optional<precise::GeoPoint> middle = precise::ShadowCentre(frame);
+  return middle && precise::ShadowAt(frame, middle->latDeg, middle->lonDeg).antumbra ? kAntumbraColor
+                                                                                      : kUmbraColor;
+}
 
 QRgb blend(QRgb under, QRgb over, std::uint32_t w) {
   const std::uint32_t v = 256 - w;
@@ -332,20 +399,214 @@ LatLon horizonPoint(const precise::GeoPoint& centre, double azimuthDeg) {
   return {lat / kDeg, std::remainder(centre.lonDeg + dlon / kDeg, 360.0)};
 }
 
-void strokeLine(GeoPainter& painter, PixelPath& path, const std::vector<precise::GeoPoint>& line) {
-  if (line.size() < 2) return;
+// The point `km` from a point along a bearing, on a sphere.
+LatLon travel(const precise::GeoPoint& from, double bearingDeg, double km) {
+  const double d = km / 6371.0;
+  const double la = from.latDeg * kDeg;
+  const double b = bearingDeg * kDeg;
+  const double lat = std::asin(std::sin(la) * std::cos(d) + std::cos(la) * std::sin(d) * std::cos(b));
+  const double lon = std::atan2(std::sin(b) * std::sin(d) * std::cos(la), std::cos(d) - std::sin(la) * std::sin(lat));
+  return {lat / kDeg, std::remainder(from.lonDeg + lon / kDeg, 360.0)};
+}
+
+// A line through points, straight between them in latitude and longitude
+// (the points lie a minute of the eclipse apart).
+void traceLine(GeoPainter& painter, PixelPath& path, const std::vector<precise::GeoPoint>& line, std::size_t from,
+               std::size_t to) {
   path.clear();
+  if (to - from < 2) return;
   painter.tracer().trace(
       path,
       [&](double t) {
-        const auto i = std::min(static_cast<std::size_t>(t), line.size() - 2);
-        const double f = t - static_cast<double>(i);
+        const auto i = std::min(from + static_cast<std::size_t>(t), to - 2);
+        const double f = t - static_cast<double>(i - from);
         const precise::GeoPoint& a = line[i];
         const precise::GeoPoint& b = line[i + 1];
         const double dLon = std::remainder(b.lonDeg - a.lonDeg, 360.0);
         return LatLon{a.latDeg + (b.latDeg - a.latDeg) * f, std::remainder(a.lonDeg + dLon * f, 360.0)};
       },
-      0.0, static_cast<double>(line.size() - 1), 1.0);
+      0.0, static_cast<double>(to - from - 1), 1.0);
+}
+
+// A line of the path: a light casing, then the line inside it.
+void strokeCased(Canvas& canvas, GeoPainter& painter, const PixelPath& path, const MapGeometry& g, PenStyle style) {
+  canvas.setPenWidth(std::max(1, g.px(kPathWidth + 2.0 * kCasingWidth)));
+  canvas.setPen(kCasingColor, style);
+  painter.stroke(path);
+  canvas.setPenWidth(std::max(2, g.px(kPathWidth)));
+  canvas.setPen(kPathColor, style);
+  painter.stroke(path);
+}
+
+void drawPath(Canvas& canvas, GeoPainter& painter, const precise::SolarEclipse& e, const MapGeometry& g) {
+  PixelPath path;
+  for (const std::vector<precise::GeoPoint>* line : {&e.northLimit, &e.southLimit}) {
+    traceLine(painter, path, *line, 0, line->size());
+    strokeCased(canvas, painter, path, g, PenStyle::Solid);
+  }
+  traceLine(painter, path, e.centreLine, 0, e.centreLine.size());
+  strokeCased(canvas, painter, path, g, PenStyle::Dashed);
+  canvas.setPenStyle(PenStyle::Solid);
+}
+
+// The umbra or antumbra: its outline on the ground in a bright line, or,
+// while it is smaller on the map than a spot that shows, a dark spot of
+// that size with a bright ring.
+void drawCore(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
+              double topPx) {
+  constexpr int kOutlinePoints = 72;
+  const std::vector<precise::GeoPoint> outline = precise::CoreOutline(frame, kOutlinePoints);
+  if (outline.empty()) return;
+  // Its size on the map, from the points that show.
+  double sx = 0, sy = 0;
+  int shown = 0;
+  std::vector<PixelF> pixels;
+  for (const precise::GeoPoint& p : outline) {
+    if (std::isnan(p.latDeg)) continue;
+    if (const std::optional<PixelF> at = painter.tracer().at(p.latDeg, p.lonDeg)) {
+      pixels.push_back(*at);
+      sx += at->x;
+      sy += at->y;
+      ++shown;
+    }
+  }
+  if (shown == 0) return;
+  const PixelF centre{sx / shown, sy / shown};
+  double reach = 0;
+  for (const PixelF& p : pixels) reach = std::max(reach, std::hypot(p.x - centre.x, p.y - centre.y));
+  const int spot = g.px(kCoreSpotRadius);
+  const QRgb fill = coreFill(frame);
+  if (reach < spot && shown == static_cast<int>(outline.size())) {
+    const int cx = static_cast<int>(std::floor(centre.x));
+    const int cy = static_cast<int>(std::floor(centre.y));
+    if (cy - spot < topPx) return;
+    canvas.setPenWidth(std::max(1, g.px(kCoreRingWidth)));
+    canvas.setPen(kCoreRingColor, PenStyle::Solid);
+    canvas.setBrushSolid(fill);
+    canvas.Ellipse(cx - spot, cy - spot, cx + spot + 1, cy + spot + 1);
+    canvas.setBrushClear();
+    return;
+  }
+  // Larger: the outline itself, in pieces where it leaves the Earth.
+  canvas.setPenWidth(std::max(1, g.px(kCoreRingWidth)));
+  canvas.setPen(kCoreRingColor, PenStyle::Solid);
+  PixelPath path;
+  std::vector<precise::GeoPoint> ring;
+  const std::size_t n = outline.size();
+  // Start just after a gap, if any, so that each piece is traced whole.
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::isnan(outline[i].latDeg) && !std::isnan(outline[(i + 1) % n].latDeg)) first = (i + 1) % n;
+  }
+  const bool closed = std::none_of(outline.begin(), outline.end(), [](const precise::GeoPoint& p) {
+    return std::isnan(p.latDeg);
+  });
+  for (std::size_t k = 0; k <= n; ++k) {
+    const precise::GeoPoint& p = outline[(first + k) % n];
+    const bool end = k == n || std::isnan(p.latDeg);
+    if (!end || (k == n && closed)) ring.push_back(p);
+    if (end) {
+      traceLine(painter, path, ring, 0, ring.size());
+      painter.stroke(path);
+      ring.clear();
+    }
+  }
+}
+
+// The 20, 40, 60 and 80 % labels, each on its contour, along the one ray
+// from the middle of the shadow that shows the most of them on the map.
+void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
+                   double topPx) {
+  const std::optional<precise::GeoPoint> middle = precise::ShadowCentre(frame);
+  if (!middle) return;
+  const ContourLabels& labels = ContourLabels::of(canvas, g.fontPixels());
+  const auto cover = [&](const LatLon& p) { return precise::ShadowAt(frame, p.latDeg, p.lonDeg).obscuration; };
+  struct Placed {
+    int level = 0;
+    PixelF at;
+  };
+  std::vector<Placed> best, placed;
+  constexpr double kStepKm = 75.0;
+  constexpr double kReachKm = 9000.0;
+  constexpr double kBearings[] = {0, 180, 45, 315, 135, 225, 90, 270};
+  for (const double bearing : kBearings) {
+    placed.clear();
+    double before = cover({middle->latDeg, middle->lonDeg});
+    int level = kContourBands - 1;  // the next contour outward: 80 %
+    while (level >= 1 && before <= level / static_cast<double>(kContourBands)) --level;
+    for (double km = kStepKm; km <= kReachKm && level >= 1; km += kStepKm) {
+      const double now = cover(travel(*middle, bearing, km));
+      const double l = level / static_cast<double>(kContourBands);
+      if (now > l) {
+        before = now;
+        continue;
+      }
+      if (now <= 0.0 && before <= 0.0) break;
+      // The crossing, between the last step and this one.
+      double a = km - kStepKm;
+      double b = km;
+      for (int i = 0; i < 12; ++i) {
+        const double mid = 0.5 * (a + b);
+        (cover(travel(*middle, bearing, mid)) > l ? a : b) = mid;
+      }
+      const LatLon p = travel(*middle, bearing, 0.5 * (a + b));
+      if (const std::optional<PixelF> at = painter.tracer().at(p.latDeg, p.lonDeg)) {
+        const QImage& sprite = labels.sprite(level);
+        const double x = at->x - sprite.width() / 2.0;
+        const double y = at->y - sprite.height() / 2.0;
+        if (x >= 0 && y >= topPx && x + sprite.width() <= canvas.width() && y + sprite.height() <= canvas.height()) {
+          placed.push_back({level, *at});
+        }
+      }
+      --level;
+      km -= kStepKm;  // the next contour may lie within the same step
+      before = l;
+    }
+    if (placed.size() > best.size()) best = placed;
+  }
+  for (const Placed& p : best) {
+    const QImage& sprite = labels.sprite(p.level);
+    const int x = static_cast<int>(std::lround(p.at.x - sprite.width() / 2.0));
+    const int y = static_cast<int>(std::lround(p.at.y - sprite.height() / 2.0));
+    canvas.blend(x, y, sprite);
+  }
+}
+
+void drawLunar(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
+               double topPx) {
+  PixelPath path;
+  canvas.setPenWidth(g.lineWidth());
+  // Where the Moon was up at each contact so far, labelled.
+  if (frame.lunarEclipse) {
+    const precise::LunarEclipse& e = *frame.lunarEclipse;
+    const ContourLabels& labels = ContourLabels::of(canvas, g.fontPixels());
+    for (int i = 0; i < 6; ++i) {
+      const double t = e.eclipse.contactsJd[i];
+      if (std::isnan(t) || t > frame.jdUt) continue;
+      const precise::GeoPoint& c = e.subMoonAtContact[i];
+      canvas.setPen(kContactColor, PenStyle::Dashed);
+      path.clear();
+      painter.tracer().trace(path, [&](double az) { return horizonPoint(c, az); }, 0.0, 360.0, 2.0);
+      painter.stroke(path);
+      // The label where the circle crosses the equator's side first shown.
+      const QImage& sprite = labels.contact(i);
+      for (const double az : {90.0, 270.0, 0.0, 180.0}) {
+        const LatLon p = horizonPoint(c, az);
+        const std::optional<PixelF> at = painter.tracer().at(p.latDeg, p.lonDeg);
+        if (!at) continue;
+        const int x = static_cast<int>(std::lround(at->x)) + g.px(3);
+        const int y = static_cast<int>(std::lround(at->y - sprite.height() / 2.0));
+        if (x < 0 || y < topPx || x + sprite.width() > canvas.width() || y + sprite.height() > canvas.height()) {
+          continue;
+        }
+        canvas.blend(x, y, sprite);
+        break;
+      }
+    }
+  }
+  canvas.setPen(kMoonUpColor, PenStyle::Solid);
+  path.clear();
+  painter.tracer().trace(path, [&](double t) { return horizonPoint(frame.subMoon, t); }, 0.0, 360.0, 2.0);
   painter.stroke(path);
 }
 
@@ -356,23 +617,88 @@ void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& f
   if (frame.kind == precise::EclipseFrame::Kind::None || picture.isNull()) return;
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
   GeoPainter painter(canvas, geometry.projection, geometry.mapX, geometry.mapY, topPx);
-  PixelPath path;
-  canvas.setPenWidth(geometry.lineWidth());
   if (frame.kind == precise::EclipseFrame::Kind::Lunar) {
-    canvas.setPen(kMoonUpColor, PenStyle::Solid);
-    painter.tracer().trace(path, [&](double t) { return horizonPoint(frame.subMoon, t); }, 0.0, 360.0, 2.0);
-    painter.stroke(path);
-    return;
+    drawLunar(canvas, painter, frame, geometry, topPx);
+  } else {
+    // The shadow first, then over it the path, clear over the darkened
+    // ground, the umbra's spot on the path, and the contours' labels.
+    paintShadow(picture, frame, geometry, rows);
+    if (frame.solar) drawPath(canvas, painter, *frame.solar, geometry);
+    drawCore(canvas, painter, frame, geometry, topPx);
+    labelContours(canvas, painter, frame, geometry, topPx);
   }
-  // The path first: the umbra, a few pixels across, lies on it and stays seen.
-  if (frame.solar) {
-    canvas.setPen(kPathColor, PenStyle::Dashed);
-    strokeLine(painter, path, frame.solar->northLimit);
-    strokeLine(painter, path, frame.solar->southLimit);
-    canvas.setPen(kPathColor, PenStyle::Solid);
-    strokeLine(painter, path, frame.solar->centreLine);
+  canvas.setPenWidth(geometry.lineWidth());
+}
+
+const char* LunarEclipseName(const precise::EclipseFrame& frame) {
+  if (frame.kind != precise::EclipseFrame::Kind::Lunar || !frame.lunar) return nullptr;
+  switch (frame.lunar->type) {
+    case precise::EclipseType::Total: return "Total Lunar Eclipse";
+    case precise::EclipseType::Penumbral: return "Penumbral Lunar Eclipse";
+    default: return "Partial Lunar Eclipse";
   }
-  paintShadow(picture, frame, geometry, rows);
+}
+
+void EclipsedMoon(const QImage& moon, const precise::EclipseFrame& frame, QImage& out) {
+  if (out.size() != moon.size() || out.format() != QImage::Format_RGB32) {
+    out = QImage(moon.size(), QImage::Format_RGB32);
+  }
+  const QImage source = moon.format() == QImage::Format_RGB32 ? moon : moon.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < source.height(); ++y) {
+    std::copy_n(reinterpret_cast<const QRgb*>(source.constScanLine(y)), source.width(),
+                reinterpret_cast<QRgb*>(out.scanLine(y)));
+  }
+  if (frame.kind != precise::EclipseFrame::Kind::Lunar || out.isNull()) return;
+  // The shadow's middle against the Moon's on the sky, radians: east and
+  // north of it, seen from the Earth's centre.
+  const double moonKm = std::hypot(frame.moonKm[0], frame.moonKm[1], frame.moonKm[2]);
+  const double sunKm = std::hypot(frame.sunKm[0], frame.sunKm[1], frame.sunKm[2]);
+  const std::array<double, 3> m{frame.moonKm[0] / moonKm, frame.moonKm[1] / moonKm, frame.moonKm[2] / moonKm};
+  const std::array<double, 3> shadow{-frame.sunKm[0] / sunKm, -frame.sunKm[1] / sunKm, -frame.sunKm[2] / sunKm};
+  const double across = std::hypot(m[0], m[1]);
+  if (!(across > 0.0)) return;
+  const std::array<double, 3> east{-m[1] / across, m[0] / across, 0.0};
+  const std::array<double, 3> north{-m[2] * east[1], m[2] * east[0], m[0] * east[1] - m[1] * east[0]};
+  const auto dot = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
+  const double shadowEast = dot(shadow, east);
+  const double shadowNorth = dot(shadow, north);
+  const double apart = std::hypot(shadowEast, shadowNorth);
+  // The radii, from the magnitudes: the fraction of the Moon's diameter
+  // inside each shadow's edge.
+  const double moonRadius = std::asin(precise::kMoonRadiusKm / moonKm);
+  const double umbra = (2.0 * frame.umbralMagnitude - 1.0) * moonRadius + apart;
+  const double penumbra = (2.0 * frame.penumbralMagnitude - 1.0) * moonRadius + apart;
+  const double half = 0.5 * out.width();
+  const double pixel = moonRadius / half;  // one pixel on the sky
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const double n = -(y + 0.5 - 0.5 * out.height()) * pixel;
+    for (int x = 0; x < out.width(); ++x) {
+      const double e = -(x + 0.5 - half) * pixel;  // east is to the left
+      const double d = std::hypot(e - shadowEast, n - shadowNorth);
+      if (d >= penumbra) continue;
+      const QRgb p = row[x];
+      // Dimmed through the penumbra toward the umbra's edge.
+      const double dim = 1.0 - kPenumbraDim * std::clamp((penumbra - d) / std::max(pixel, penumbra - umbra), 0.0, 1.0);
+      double r = qRed(p) * dim, g = qGreen(p) * dim, b = qBlue(p) * dim;
+      // In the umbra: the light the Earth's air bends in, red and faint,
+      // fainter toward its middle; the edge a pixel soft.
+      const double inUmbra = std::clamp((umbra - d) / pixel + 0.5, 0.0, 1.0);
+      if (inUmbra > 0.0) {
+        const double light = (qRed(p) + qGreen(p) + qBlue(p)) / 3.0;
+        const double deep = std::clamp((umbra - d) / (2.0 * moonRadius), 0.0, 1.0);
+        const double k = kUmbraLight - kUmbraDeepening * deep;
+        r += inUmbra * (light * k * kUmbraTint[0] - r);
+        g += inUmbra * (light * k * kUmbraTint[1] - g);
+        b += inUmbra * (light * k * kUmbraTint[2] - b);
+      }
+      row[x] = qRgb(static_cast<int>(std::lround(std::clamp(r, 0.0, 255.0))),
+                    static_cast<int>(std::lround(std::clamp(g, 0.0, 255.0))),
+                    static_cast<int>(std::lround(std::clamp(b, 0.0, 255.0))));
+    }
+  }
 }
 
 }  // namespace orbelia

@@ -286,8 +286,12 @@ class Layers {
     c_.draw(px, py, maps_.PhasesBmp);
     c_.setFontColor(kPhaseTextColor);
 
+    // During a lunar eclipse with the shadow on: its kind, and the Moon in
+    // the Earth's shadow.
+    const bool lunar = scene_.eclipse && scene_.eclipseFrame.kind == precise::EclipseFrame::Kind::Lunar;
+    const char* lunarName = lunar ? LunarEclipseName(scene_.eclipseFrame) : nullptr;
     int nameWidth = 0;
-    const QStaticText& name = cache_.phaseName(PhaseName(phase), nameWidth);
+    const QStaticText& name = cache_.phaseName(lunarName != nullptr ? lunarName : PhaseName(phase), nameWidth);
     c_.textOut(px + g_.px(kPanelTextCentreX) - nameWidth / 2, py + g_.px(kPanelNameCentreY) - th_ / 2, name);
 
     cache_.scratch.clear();
@@ -298,6 +302,10 @@ class Layers {
     c_.textOut(px + g_.px(kPanelTextCentreX) - c_.textWidth(s) / 2, py + g_.px(kPanelPercentCentreY) - th_ / 2, s);
 
     if (const QImage* moon = cache_.moonPicture(moonPictureNumber(phase))) {
+      if (lunar) {
+        EclipsedMoon(*moon, scene_.eclipseFrame, cache_.eclipsedMoon);
+        moon = &cache_.eclipsedMoon;
+      }
       c_.draw(px + g_.px(kMoonWindowOffset), py + g_.px(kMoonWindowOffset), *moon);
     }
   }
@@ -414,6 +422,7 @@ void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, 
   scene.moonLatText = obs.readouts[MoonLatLabel];
   scene.moonLonText = obs.readouts[MoonLonLabel];
   scene.eclipseProblem.clear();
+  scene.eclipseFilesDamaged = false;
   if (scene.eclipse) {
     // Beyond the engine's years, or with its files damaged, the layer is
     // empty and the rest of the picture is drawn as ever.
@@ -422,6 +431,7 @@ void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, 
     } catch (const PositionError& e) {
       scene.eclipseFrame = {};
       scene.eclipseProblem = e.what();
+      scene.eclipseFilesDamaged = dynamic_cast<const EphemerisFileError*>(&e) != nullptr;
     }
   }
   scene.utcMs = ToMsTimeLine(obs.utc);
