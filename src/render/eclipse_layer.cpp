@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include <QRectF>
 #include <QString>
 
 #include "render/canvas.h"
@@ -51,6 +52,7 @@ constexpr double kPathWidth = 2.0;    // the centre line's and the limits'
 constexpr double kCasingWidth = 1.0;  // the light casing on each side of them
 constexpr double kCoreSpotRadius = 5.0;
 constexpr double kCoreRingWidth = 2.0;
+constexpr double kMarkerReach = 9.0;  // the Sun's rays from its point
 
 // The labels of the contours and of the lunar contacts, drawn once for
 // each size of text and shared by every picture and thread.
@@ -178,12 +180,21 @@ class RowBlocks {
   std::vector<std::array<float, 6>> boxes_;  // least x, y, z, then most
 };
 
+// Pixels of one row in the umbra (kind 1) or the antumbra (2).
+struct CoreRun {
+  int y = 0;
+  int x0 = 0;
+  int x1 = 0;  // past the last
+  int kind = 0;
+};
+
 // Paints one row of the shadow from its points' unit vectors (Earth
 // frame); band holds the contour band of the row above and gets this one's.
 class RowPainter {
  public:
   // turn: row-major, from the frame of the points given to the Earth's.
-  RowPainter(const precise::ShadowField& field, const std::array<double, 9>& turn) : field_(field) {
+  RowPainter(const precise::ShadowField& field, const std::array<double, 9>& turn, std::vector<CoreRun>& cores)
+      : field_(field), cores_(cores) {
     for (std::size_t i = 0; i < 9; ++i) turn_[i] = static_cast<float>(turn[i]);
     // The penumbra's side in the points' own frame: the transpose.
     const float* c = field.capAxis();
@@ -205,6 +216,10 @@ class RowPainter {
 
   // The penumbra's cap in the points' frame.
   const float* cap() const { return cap_; }
+
+  // The row painted next, and the umbra's (kind 1) or antumbra's (2)
+  // pixels found so far, left unpainted.
+  void setRow(int y) { y_ = y; }
 
   // The same with the point of pixel i from point(i, x, y, z), asked for
   // only where the covered fraction is worked out.
@@ -268,10 +283,13 @@ class RowPainter {
       const int core = core_[static_cast<std::size_t>(i)];
       const int b = std::min(kContourBands - 1, static_cast<int>(o * kContourBands));
       QRgb& p = row[x];
-      if (core == 1) {
-        p = blend(p, kUmbraColor, kCoreWeight);
-      } else if (core == 2) {
-        p = blend(p, kAntumbraColor, kCoreWeight);
+      if (core != 0) {
+        // Painted after the path, which runs through it.
+        if (!cores_.empty() && cores_.back().y == y_ && cores_.back().x1 == x && cores_.back().kind == core) {
+          ++cores_.back().x1;
+        } else {
+          cores_.push_back({y_, x, x + 1, core});
+        }
       } else {
         p = darken(p, static_cast<std::uint32_t>(256.0f - o * kPenumbraDark * 256.0f));
         if ((left >= 0 && left != b) || (bandAbove[x] >= 0 && bandAbove[x] != b)) {
@@ -297,16 +315,20 @@ class RowPainter {
   float cap_[3] = {0, 0, 1};
   std::vector<float> cover_;
   std::vector<std::uint8_t> core_;
+  std::vector<CoreRun>& cores_;
+  int y_ = 0;
 };
 
-void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapGeometry& g, const ViewRows* rows) {
+// The penumbra, darkened, with its contours; the core's pixels into cores.
+void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapGeometry& g, const ViewRows* rows,
+                 std::vector<CoreRun>& cores) {
   const precise::ShadowField field(frame);
   if (!field.any()) return;
   const int width = picture.width();
   const int height = picture.height();
   const MapProjection& view = g.projection;
   const bool flat = view.kind() == ProjectionKind::Flat;
-  RowPainter painter(field, flat ? ViewRotation{}.m : ViewRotation::of(view).m);
+  RowPainter painter(field, flat ? ViewRotation{}.m : ViewRotation::of(view).m, cores);
   std::vector<int> bands(static_cast<std::size_t>(width), -1), above(static_cast<std::size_t>(width), -1);
   if (flat) {
     // Each column a longitude, each row a latitude.
@@ -336,6 +358,7 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
         const float reachCos = (field.capCos() - sinLat * c[2]) / std::max(1e-6f, cosLat * across);
         if (reachCos < 1.0f) {
           auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+          painter.setRow(y);
           const auto paintColumns = [&](int x0, int x1) {
             x0 = std::max(x0, first);
             x1 = std::min(x1, last);
@@ -384,9 +407,19 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
     if (blocks->live(y, painter.cap(), field.capCos(), live)) {
       const ViewRow r = rows->row(y, scratch);
       auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      painter.setRow(y);
       painter.paint(row, r.x0, r.count, r.vx, r.vy, r.vz, bands.data(), above.data(), live.data());
     }
     std::swap(bands, above);
+  }
+}
+
+// The umbra's and antumbra's pixels, dark over what the path drew.
+void paintCores(QImage& picture, const std::vector<CoreRun>& cores) {
+  for (const CoreRun& r : cores) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(r.y));
+    const QRgb color = r.kind == 1 ? kUmbraColor : kAntumbraColor;
+    for (int x = r.x0; x < r.x1; ++x) row[x] = blend(row[x], color, kCoreWeight);
   }
 }
 
@@ -428,72 +461,104 @@ void traceLine(GeoPainter& painter, PixelPath& path, const std::vector<precise::
       0.0, static_cast<double>(to - from - 1), 1.0);
 }
 
-// A line of the path: a light casing, then the line inside it.
-void strokeCased(Canvas& canvas, GeoPainter& painter, const PixelPath& path, const MapGeometry& g, PenStyle style) {
+// The path's limits and centre line: each a light casing, then the line
+// inside it, so that they show over dark sea and light land alike.
+using PathLines = std::array<PixelPath, 3>;
+
+void drawPath(Canvas& canvas, GeoPainter& painter, const precise::SolarEclipse& e, const MapGeometry& g,
+              PathLines& paths) {
+  // The casings first, so that none covers a neighbour's line where the
+  // path is narrow on the map.
+  const std::vector<precise::GeoPoint>* lines[3] = {&e.northLimit, &e.southLimit, &e.centreLine};
+  for (std::size_t i = 0; i < paths.size(); ++i) traceLine(painter, paths[i], *lines[i], 0, lines[i]->size());
   canvas.setPenWidth(std::max(1, g.px(kPathWidth + 2.0 * kCasingWidth)));
-  canvas.setPen(kCasingColor, style);
-  painter.stroke(path);
+  canvas.setPen(kCasingColor, PenStyle::Solid);
+  for (const PixelPath& path : paths) painter.stroke(path);
   canvas.setPenWidth(std::max(2, g.px(kPathWidth)));
-  canvas.setPen(kPathColor, style);
-  painter.stroke(path);
+  canvas.setPen(kPathColor, PenStyle::Solid);
+  for (const PixelPath& path : paths) painter.stroke(path);
 }
 
-void drawPath(Canvas& canvas, GeoPainter& painter, const precise::SolarEclipse& e, const MapGeometry& g) {
-  PixelPath path;
-  for (const std::vector<precise::GeoPoint>* line : {&e.northLimit, &e.southLimit}) {
-    traceLine(painter, path, *line, 0, line->size());
-    strokeCased(canvas, painter, path, g, PenStyle::Solid);
+// Fills a polygon of pixel points (the pixels whose centres lie inside)
+// with a colour, from the row topPx down.
+void fillPolygon(QImage& picture, const std::vector<PixelF>& poly, QRgb color, double topPx) {
+  double top = poly.front().y, bottom = top;
+  for (const PixelF& p : poly) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
   }
-  traceLine(painter, path, e.centreLine, 0, e.centreLine.size());
-  strokeCased(canvas, painter, path, g, PenStyle::Dashed);
-  canvas.setPenStyle(PenStyle::Solid);
+  const int y0 = std::max(static_cast<int>(std::ceil(std::max(top, topPx) - 0.5)), 0);
+  const int y1 = std::min(static_cast<int>(std::floor(bottom - 0.5)), picture.height() - 1);
+  std::vector<double> xs;
+  for (int y = y0; y <= y1; ++y) {
+    const double ys = y + 0.5;
+    xs.clear();
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const PixelF& a = poly[i];
+      const PixelF& b = poly[(i + 1) % poly.size()];
+      if ((a.y <= ys) != (b.y <= ys)) xs.push_back(a.x + (ys - a.y) / (b.y - a.y) * (b.x - a.x));
+    }
+    std::sort(xs.begin(), xs.end());
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int x0 = std::max(static_cast<int>(std::ceil(xs[k] - 0.5)), 0);
+      const int x1 = std::min(static_cast<int>(std::floor(xs[k + 1] - 0.5)), picture.width() - 1);
+      for (int x = x0; x <= x1; ++x) row[x] = blend(row[x], color, kCoreWeight);
+    }
+  }
 }
 
-// The umbra or antumbra: its outline on the ground in a bright line, or,
-// while it is smaller on the map than a spot that shows, a dark spot of
-// that size with a bright ring.
-void drawCore(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
-              double topPx) {
+// The umbra or antumbra as a dark spot with a bright ring round it: its
+// outline on the map, widened where it is narrower than a spot that shows,
+// the ring outside the dark. Where some of it is hidden (off the Earth, or
+// across the flat map's seam) its outline alone, traced on the Earth.
+void drawCore(QImage& picture, Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame,
+              const MapGeometry& g, double topPx) {
   constexpr int kOutlinePoints = 72;
   const std::vector<precise::GeoPoint> outline = precise::CoreOutline(frame, kOutlinePoints);
   if (outline.empty()) return;
-  // Its size on the map, from the points that show.
+  const int ring = std::max(1, g.px(kCoreRingWidth));
+  canvas.setPenWidth(ring);
+  canvas.setPen(kCoreRingColor, PenStyle::Solid);
+  std::vector<PixelF> poly;
   double sx = 0, sy = 0;
-  int shown = 0;
-  std::vector<PixelF> pixels;
   for (const precise::GeoPoint& p : outline) {
-    if (std::isnan(p.latDeg)) continue;
-    if (const std::optional<PixelF> at = painter.tracer().at(p.latDeg, p.lonDeg)) {
-      pixels.push_back(*at);
-      sx += at->x;
-      sy += at->y;
-      ++shown;
-    }
+    const std::optional<PixelF> at =
+        std::isnan(p.latDeg) ? std::nullopt : painter.tracer().at(p.latDeg, p.lonDeg);
+    if (!at) break;
+    poly.push_back(*at);
+    sx += at->x;
+    sy += at->y;
   }
-  if (shown == 0) return;
-  const PixelF centre{sx / shown, sy / shown};
-  double reach = 0;
-  for (const PixelF& p : pixels) reach = std::max(reach, std::hypot(p.x - centre.x, p.y - centre.y));
-  const int spot = g.px(kCoreSpotRadius);
-  const QRgb fill = coreFill(frame);
-  if (reach < spot && shown == static_cast<int>(outline.size())) {
-    const int cx = static_cast<int>(std::floor(centre.x));
-    const int cy = static_cast<int>(std::floor(centre.y));
-    if (cy - spot < topPx) return;
-    canvas.setPenWidth(std::max(1, g.px(kCoreRingWidth)));
-    canvas.setPen(kCoreRingColor, PenStyle::Solid);
-    canvas.setBrushSolid(fill);
-    canvas.Ellipse(cx - spot, cy - spot, cx + spot + 1, cy + spot + 1);
-    canvas.setBrushClear();
+  double left = 0, right = 0;
+  if (poly.size() == outline.size()) {
+    const auto [lo, hi] = std::minmax_element(poly.begin(), poly.end(),
+                                              [](const PixelF& a, const PixelF& b) { return a.x < b.x; });
+    left = lo->x;
+    right = hi->x;
+  }
+  if (poly.size() == outline.size() && right - left < canvas.width() / 2.0) {
+    const PixelF c{sx / static_cast<double>(poly.size()), sy / static_cast<double>(poly.size())};
+    const double spot = g.px(kCoreSpotRadius);
+    for (PixelF& p : poly) {
+      const double dx = p.x - c.x;
+      const double dy = p.y - c.y;
+      const double r = std::hypot(dx, dy);
+      const double to = std::max(r, spot) + 0.5 * ring;
+      p = r > 0.0 ? PixelF{c.x + dx * to / r, c.y + dy * to / r} : PixelF{c.x + to, c.y};
+    }
+    fillPolygon(picture, poly, coreFill(frame), topPx);
+    PixelPath path;
+    path.points = poly;
+    path.points.push_back(poly.front());
+    path.runs.push_back({0, static_cast<std::uint32_t>(path.points.size()), true});
+    painter.stroke(path);
     return;
   }
-  // Larger: the outline itself, in pieces where it leaves the Earth.
-  canvas.setPenWidth(std::max(1, g.px(kCoreRingWidth)));
-  canvas.setPen(kCoreRingColor, PenStyle::Solid);
+  // In pieces where it leaves the Earth, each traced whole.
   PixelPath path;
-  std::vector<precise::GeoPoint> ring;
+  std::vector<precise::GeoPoint> piece;
   const std::size_t n = outline.size();
-  // Start just after a gap, if any, so that each piece is traced whole.
   std::size_t first = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (std::isnan(outline[i].latDeg) && !std::isnan(outline[(i + 1) % n].latDeg)) first = (i + 1) % n;
@@ -504,31 +569,77 @@ void drawCore(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& 
   for (std::size_t k = 0; k <= n; ++k) {
     const precise::GeoPoint& p = outline[(first + k) % n];
     const bool end = k == n || std::isnan(p.latDeg);
-    if (!end || (k == n && closed)) ring.push_back(p);
+    if (!end || (k == n && closed)) piece.push_back(p);
     if (end) {
-      traceLine(painter, path, ring, 0, ring.size());
+      traceLine(painter, path, piece, 0, piece.size());
       painter.stroke(path);
-      ring.clear();
+      piece.clear();
     }
   }
 }
 
 // The 20, 40, 60 and 80 % labels, each on its contour, along the one ray
 // from the middle of the shadow that shows the most of them on the map.
+// Whether any of the lines passes through the box.
+bool crosses(const PathLines& lines, const QRectF& box) {
+  for (const PixelPath& path : lines) {
+    for (const PixelPath::Run& run : path.runs) {
+      for (std::uint32_t i = run.begin; i + 1 < run.end; ++i) {
+        const PixelF& a = path.points[i];
+        const PixelF& b = path.points[i + 1];
+        const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y));
+        for (int k = 0; k <= steps; ++k) {
+          const double f = static_cast<double>(k) / steps;
+          if (box.contains(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f)) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
-                   double topPx) {
+                   double topPx, const PathLines& pathLines) {
   const std::optional<precise::GeoPoint> middle = precise::ShadowCentre(frame);
   if (!middle) return;
   const ContourLabels& labels = ContourLabels::of(canvas, g.fontPixels());
-  const auto cover = [&](const LatLon& p) { return precise::ShadowAt(frame, p.latDeg, p.lonDeg).obscuration; };
+  const precise::ShadowField field(frame);
+  const auto cover = [&](const LatLon& p) {
+    const auto cosLat = static_cast<float>(std::cos(p.latDeg * kDeg));
+    const float v[3] = {cosLat * static_cast<float>(std::cos(p.lonDeg * kDeg)),
+                        cosLat * static_cast<float>(std::sin(p.lonDeg * kDeg)),
+                        static_cast<float>(std::sin(p.latDeg * kDeg))};
+    const float* c = field.capAxis();
+    if (v[0] * c[0] + v[1] * c[1] + v[2] * c[2] <= field.capCos()) return 0.0;
+    int core = 0;
+    return static_cast<double>(field.at(v[0], v[1], v[2], &core));
+  };
   struct Placed {
     int level = 0;
     PixelF at;
+    bool onPath = false;  // or on a marker
   };
+  // The most labels, those on the path's lines counted as none.
+  const auto score = [](const std::vector<Placed>& v) {
+    return std::count_if(v.begin(), v.end(), [](const Placed& p) { return !p.onPath; });
+  };
+  // The Sun's and the Moon's markers, drawn later over the labels, stand
+  // near the shadow's middle: labels keep clear of them.
+  std::vector<QRectF> markers;
+  for (const double* body : {frame.sunKm, frame.moonKm}) {
+    const double latDeg = std::atan2(body[2], std::hypot(body[0], body[1])) / kDeg;
+    const double lonDeg = std::atan2(body[1], body[0]) / kDeg;
+    if (const std::optional<PixelF> at = painter.tracer().at(latDeg, lonDeg)) {
+      const double r = g.px(kMarkerReach);
+      markers.emplace_back(at->x - r, at->y - r, 2 * r, 2 * r);
+    }
+  }
   std::vector<Placed> best, placed;
   constexpr double kStepKm = 75.0;
   constexpr double kReachKm = 9000.0;
-  constexpr double kBearings[] = {0, 180, 45, 315, 135, 225, 90, 270};
+  // North and south first, the way the contours are read off most maps.
+  constexpr double kBearings[] = {0,  180,   22.5, 337.5, 157.5, 202.5, 45,    315,
+                                  135, 225, 67.5, 292.5, 112.5, 247.5, 90, 270};
   for (const double bearing : kBearings) {
     placed.clear();
     double before = cover({middle->latDeg, middle->lonDeg});
@@ -555,14 +666,31 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
         const double x = at->x - sprite.width() / 2.0;
         const double y = at->y - sprite.height() / 2.0;
         if (x >= 0 && y >= topPx && x + sprite.width() <= canvas.width() && y + sprite.height() <= canvas.height()) {
-          placed.push_back({level, *at});
+          const double margin = g.px(kPathWidth + 2.0 * kCasingWidth);
+          const QRectF box(x - margin, y - margin, sprite.width() + 2 * margin, sprite.height() + 2 * margin);
+          // Where the contours crowd together (toward sunrise or sunset),
+          // one label of the crowd.
+          const QRectF last = placed.empty() ? QRectF()
+                                             : QRectF(placed.back().at.x - sprite.width() / 2.0,
+                                                      placed.back().at.y - sprite.height() / 2.0, sprite.width(),
+                                                      sprite.height());
+          const QRectF own(x, y, sprite.width(), sprite.height());
+          const bool onMarker =
+              std::any_of(markers.begin(), markers.end(), [&](const QRectF& m) { return m.intersects(own); });
+          if (!own.intersects(last)) placed.push_back({level, *at, onMarker || crosses(pathLines, box)});
         }
       }
       --level;
       km -= kStepKm;  // the next contour may lie within the same step
       before = l;
     }
-    if (placed.size() > best.size()) best = placed;
+    // Of as many, the tightest row: contours crossed straight across.
+    const auto spread = [](const std::vector<Placed>& v) {
+      return v.empty() ? 0.0 : std::hypot(v.back().at.x - v.front().at.x, v.back().at.y - v.front().at.y);
+    };
+    if (score(placed) > score(best) || (score(placed) == score(best) && spread(placed) < spread(best))) {
+      best = placed;
+    }
   }
   for (const Placed& p : best) {
     const QImage& sprite = labels.sprite(p.level);
@@ -622,10 +750,13 @@ void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& f
   } else {
     // The shadow first, then over it the path, clear over the darkened
     // ground, the umbra's spot on the path, and the contours' labels.
-    paintShadow(picture, frame, geometry, rows);
-    if (frame.solar) drawPath(canvas, painter, *frame.solar, geometry);
-    drawCore(canvas, painter, frame, geometry, topPx);
-    labelContours(canvas, painter, frame, geometry, topPx);
+    std::vector<CoreRun> cores;
+    paintShadow(picture, frame, geometry, rows, cores);
+    PathLines pathLines;
+    if (frame.solar) drawPath(canvas, painter, *frame.solar, geometry, pathLines);
+    paintCores(picture, cores);
+    drawCore(picture, canvas, painter, frame, geometry, topPx);
+    labelContours(canvas, painter, frame, geometry, topPx, pathLines);
   }
   canvas.setPenWidth(geometry.lineWidth());
 }

@@ -290,16 +290,28 @@ class Layers {
     // the Earth's shadow.
     const bool lunar = scene_.eclipse && scene_.eclipseFrame.kind == precise::EclipseFrame::Kind::Lunar;
     const char* lunarName = lunar ? LunarEclipseName(scene_.eclipseFrame) : nullptr;
-    int nameWidth = 0;
-    const QStaticText& name = cache_.phaseName(lunarName != nullptr ? lunarName : PhaseName(phase), nameWidth);
-    c_.textOut(px + g_.px(kPanelTextCentreX) - nameWidth / 2, py + g_.px(kPanelNameCentreY) - th_ / 2, name);
+    const auto centred = [&](const QString& text, int centreY) {
+      c_.textOut(px + g_.px(kPanelTextCentreX) - c_.textWidth(text) / 2, py + g_.px(centreY) - th_ / 2, text);
+    };
+    if (lunarName != nullptr) {
+      // "Total Lunar Eclipse" is wider than the panel: on its two rows,
+      // in place of the phase.
+      const QString text = QString::fromLatin1(lunarName);
+      const qsizetype space = text.indexOf(' ');
+      centred(text.left(space), kPanelNameCentreY);
+      centred(text.mid(space + 1), kPanelPercentCentreY);
+    } else {
+      int nameWidth = 0;
+      const QStaticText& name = cache_.phaseName(PhaseName(phase), nameWidth);
+      c_.textOut(px + g_.px(kPanelTextCentreX) - nameWidth / 2, py + g_.px(kPanelNameCentreY) - th_ / 2, name);
 
-    cache_.scratch.clear();
-    appendPercent(cache_.scratch, phase, nf_);
-    QString& s = cache_.rowText;
-    s.resize(0);
-    appendUtf8(s, cache_.utf8, cache_.scratch);
-    c_.textOut(px + g_.px(kPanelTextCentreX) - c_.textWidth(s) / 2, py + g_.px(kPanelPercentCentreY) - th_ / 2, s);
+      cache_.scratch.clear();
+      appendPercent(cache_.scratch, phase, nf_);
+      QString& s = cache_.rowText;
+      s.resize(0);
+      appendUtf8(s, cache_.utf8, cache_.scratch);
+      centred(s, kPanelPercentCentreY);
+    }
 
     if (const QImage* moon = cache_.moonPicture(moonPictureNumber(phase))) {
       if (lunar) {
