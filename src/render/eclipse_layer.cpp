@@ -22,6 +22,7 @@ namespace orbelia {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kEarthMeanKm = 6371.0;
 // How much of the light the penumbra takes away where the Sun is all but
 // covered; the core's own colours over most of the ground.
 constexpr float kPenumbraDark = 0.7f;
@@ -432,16 +433,6 @@ LatLon horizonPoint(const precise::GeoPoint& centre, double azimuthDeg) {
   return {lat / kDeg, std::remainder(centre.lonDeg + dlon / kDeg, 360.0)};
 }
 
-// The point `km` from a point along a bearing, on a sphere.
-LatLon travel(const precise::GeoPoint& from, double bearingDeg, double km) {
-  const double d = km / 6371.0;
-  const double la = from.latDeg * kDeg;
-  const double b = bearingDeg * kDeg;
-  const double lat = std::asin(std::sin(la) * std::cos(d) + std::cos(la) * std::sin(d) * std::cos(b));
-  const double lon = std::atan2(std::sin(b) * std::sin(d) * std::cos(la), std::cos(d) - std::sin(la) * std::sin(lat));
-  return {lat / kDeg, std::remainder(from.lonDeg + lon / kDeg, 360.0)};
-}
-
 // A line through points, straight between them in latitude and longitude
 // (the points lie a minute of the eclipse apart).
 void traceLine(GeoPainter& painter, PixelPath& path, const std::vector<precise::GeoPoint>& line, std::size_t from,
@@ -514,7 +505,7 @@ void fillPolygon(QImage& picture, const std::vector<PixelF>& poly, QRgb color, d
 // across the flat map's seam) its outline alone, traced on the Earth.
 void drawCore(QImage& picture, Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame,
               const MapGeometry& g, double topPx) {
-  constexpr int kOutlinePoints = 72;
+  constexpr int kOutlinePoints = 48;
   const std::vector<precise::GeoPoint> outline = precise::CoreOutline(frame, kOutlinePoints);
   if (outline.empty()) return;
   const int ring = std::max(1, g.px(kCoreRingWidth));
@@ -587,6 +578,10 @@ bool crosses(const PathLines& lines, const QRectF& box) {
       for (std::uint32_t i = run.begin; i + 1 < run.end; ++i) {
         const PixelF& a = path.points[i];
         const PixelF& b = path.points[i + 1];
+        if (std::max(a.x, b.x) < box.left() || std::min(a.x, b.x) > box.right() ||
+            std::max(a.y, b.y) < box.top() || std::min(a.y, b.y) > box.bottom()) {
+          continue;
+        }
         const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y));
         for (int k = 0; k <= steps; ++k) {
           const double f = static_cast<double>(k) / steps;
@@ -604,15 +599,29 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
   if (!middle) return;
   const ContourLabels& labels = ContourLabels::of(canvas, g.fontPixels());
   const precise::ShadowField field(frame);
-  const auto cover = [&](const LatLon& p) {
-    const auto cosLat = static_cast<float>(std::cos(p.latDeg * kDeg));
-    const float v[3] = {cosLat * static_cast<float>(std::cos(p.lonDeg * kDeg)),
-                        cosLat * static_cast<float>(std::sin(p.lonDeg * kDeg)),
-                        static_cast<float>(std::sin(p.latDeg * kDeg))};
+  // Along a ray, the great circle from the middle: its unit vector at a
+  // distance is cos(d) m + sin(d) t, so each step costs no conversion.
+  const double la = middle->latDeg * kDeg;
+  const double lo = middle->lonDeg * kDeg;
+  const std::array<double, 3> m{std::cos(la) * std::cos(lo), std::cos(la) * std::sin(lo), std::sin(la)};
+  const std::array<double, 3> north{-std::sin(la) * std::cos(lo), -std::sin(la) * std::sin(lo), std::cos(la)};
+  const std::array<double, 3> east{-std::sin(lo), std::cos(lo), 0.0};
+  std::array<double, 3> t{};
+  const auto along = [&](double km) {
+    const double d = km / kEarthMeanKm;
+    const double c = std::cos(d);
+    const double sn = std::sin(d);
+    return std::array<double, 3>{c * m[0] + sn * t[0], c * m[1] + sn * t[1], c * m[2] + sn * t[2]};
+  };
+  const auto cover = [&](double km) {
+    const std::array<double, 3> v = along(km);
+    const float x = static_cast<float>(v[0]);
+    const float y = static_cast<float>(v[1]);
+    const float z = static_cast<float>(v[2]);
     const float* c = field.capAxis();
-    if (v[0] * c[0] + v[1] * c[1] + v[2] * c[2] <= field.capCos()) return 0.0;
+    if (x * c[0] + y * c[1] + z * c[2] <= field.capCos()) return 0.0;
     int core = 0;
-    return static_cast<double>(field.at(v[0], v[1], v[2], &core));
+    return static_cast<double>(field.at(x, y, z, &core));
   };
   struct Placed {
     int level = 0;
@@ -635,18 +644,22 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
     }
   }
   std::vector<Placed> best, placed;
-  constexpr double kStepKm = 75.0;
+  // Contours lie further apart than a step, save where they crowd toward
+  // sunrise or sunset, where a crowd gets one label anyway.
+  constexpr double kStepKm = 150.0;
   constexpr double kReachKm = 9000.0;
   // North and south first, the way the contours are read off most maps.
-  constexpr double kBearings[] = {0,  180,   22.5, 337.5, 157.5, 202.5, 45,    315,
-                                  135, 225, 67.5, 292.5, 112.5, 247.5, 90, 270};
+  constexpr double kBearings[] = {0, 180, 30, 330, 150, 210, 60, 300, 120, 240, 90, 270};
   for (const double bearing : kBearings) {
     placed.clear();
-    double before = cover({middle->latDeg, middle->lonDeg});
+    for (std::size_t i = 0; i < 3; ++i) {
+      t[i] = std::cos(bearing * kDeg) * north[i] + std::sin(bearing * kDeg) * east[i];
+    }
+    double before = cover(0.0);
     int level = kContourBands - 1;  // the next contour outward: 80 %
     while (level >= 1 && before <= level / static_cast<double>(kContourBands)) --level;
     for (double km = kStepKm; km <= kReachKm && level >= 1; km += kStepKm) {
-      const double now = cover(travel(*middle, bearing, km));
+      const double now = cover(km);
       const double l = level / static_cast<double>(kContourBands);
       if (now > l) {
         before = now;
@@ -656,12 +669,14 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
       // The crossing, between the last step and this one.
       double a = km - kStepKm;
       double b = km;
-      for (int i = 0; i < 12; ++i) {
+      for (int i = 0; i < 8; ++i) {
         const double mid = 0.5 * (a + b);
-        (cover(travel(*middle, bearing, mid)) > l ? a : b) = mid;
+        (cover(mid) > l ? a : b) = mid;
       }
-      const LatLon p = travel(*middle, bearing, 0.5 * (a + b));
-      if (const std::optional<PixelF> at = painter.tracer().at(p.latDeg, p.lonDeg)) {
+      const std::array<double, 3> v = along(0.5 * (a + b));
+      const double latDeg = std::asin(std::clamp(v[2], -1.0, 1.0)) / kDeg;
+      const double lonDeg = std::atan2(v[1], v[0]) / kDeg;
+      if (const std::optional<PixelF> at = painter.tracer().at(latDeg, lonDeg)) {
         const QImage& sprite = labels.sprite(level);
         const double x = at->x - sprite.width() / 2.0;
         const double y = at->y - sprite.height() / 2.0;

@@ -180,7 +180,9 @@ class Layers {
 
   void eclipse() {
     const bool flat = g_.projection.kind() == ProjectionKind::Flat;
-    DrawEclipse(maps_.RendBmp, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
+    // The part that shows the map, as the canvas paints it (the bands of a
+    // padded picture left out).
+    DrawEclipse(cache_.view, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
   }
 
   // The texts the cities and the path's label keep clear of.
