@@ -95,9 +95,10 @@ int Render(const QStringList& args) {
       {"twilight-lines", "Draw thin lines where the Sun stands 6, 12 and 18 degrees below the horizon (the ends "
                          "of civil, nautical and astronomical twilight), with or without --night."},
       {"eclipse", "During a solar eclipse, draw the Moon's shadow: the penumbra darkened by how much of the Sun "
-                  "is covered, with contours at 20, 40, 60 and 80 %, the umbra or antumbra, and the path of "
-                  "totality or annularity; during a lunar eclipse, outline where the Moon is up. Nothing "
-                  "otherwise."},
+                  "is covered, with labelled contours at 20, 40, 60 and 80 %, the umbra or antumbra as a dark spot, "
+                  "and the path of totality or annularity; during a lunar eclipse, outline where the Moon is up "
+                  "now and at each contact so far, and show the Earth's shadow on the Moon in the phase panel. "
+                  "Nothing otherwise."},
       {"cities", "Draw the largest places whose labels fit, each with its local time (summer time included); "
                  "larger pictures show more of them."},
       {"path", "Draw the great-circle path (the geodesic on the WGS84 ellipsoid) from FROM to TO, each a "

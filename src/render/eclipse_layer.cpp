@@ -626,11 +626,6 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
   struct Placed {
     int level = 0;
     PixelF at;
-    bool onPath = false;  // or on a marker
-  };
-  // The most labels, those on the path's lines counted as none.
-  const auto score = [](const std::vector<Placed>& v) {
-    return std::count_if(v.begin(), v.end(), [](const Placed& p) { return !p.onPath; });
   };
   // The Sun's and the Moon's markers, drawn later over the labels, stand
   // near the shadow's middle: labels keep clear of them.
@@ -690,9 +685,11 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
                                                       placed.back().at.y - sprite.height() / 2.0, sprite.width(),
                                                       sprite.height());
           const QRectF own(x, y, sprite.width(), sprite.height());
+          // None on the path's lines or under a marker, where it would not
+          // read.
           const bool onMarker =
               std::any_of(markers.begin(), markers.end(), [&](const QRectF& m) { return m.intersects(own); });
-          if (!own.intersects(last)) placed.push_back({level, *at, onMarker || crosses(pathLines, box)});
+          if (!own.intersects(last) && !onMarker && !crosses(pathLines, box)) placed.push_back({level, *at});
         }
       }
       --level;
@@ -703,7 +700,7 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
     const auto spread = [](const std::vector<Placed>& v) {
       return v.empty() ? 0.0 : std::hypot(v.back().at.x - v.front().at.x, v.back().at.y - v.front().at.y);
     };
-    if (score(placed) > score(best) || (score(placed) == score(best) && spread(placed) < spread(best))) {
+    if (placed.size() > best.size() || (placed.size() == best.size() && spread(placed) < spread(best))) {
       best = placed;
     }
   }
