@@ -22,6 +22,7 @@
 #include "files/atomic_file.h"
 #include "observe/observation.h"
 #include "places/gazetteer.h"
+#include "precise/swiss_engine.h"
 #include "render/cancel.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
@@ -96,12 +97,52 @@ class FrameRenderer {
     return maps_.RendBmp;
   }
 
+  // The last frame's scene: why its shadow is missing, if it is.
+  const MapScene& scene() const { return scene_; }
+
  private:
   const RenderOptions& options_;
   const NumberFormat& nf_;
   MapBitmaps maps_;
   Observation obs_;
   MapScene scene_;
+};
+
+// What the precise engine had to say while frames were drawn: why the
+// eclipse shadow is missing, and that its analytical model stood in for
+// the files. Each line is said once, however many frames meet it; a
+// damaged file makes the status 1, once the pictures are written.
+class EngineNotes {
+ public:
+  // After a frame: what its scene says, kept until said.
+  void note(const MapScene& scene) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    damaged_ = damaged_ || scene.eclipseFilesDamaged;
+    if (!scene.eclipseProblem.empty()) keep("the eclipse shadow is left out: " + scene.eclipseProblem);
+    if (!scene.eclipse) return;
+    const std::string fallback = precise::FallbackWarning();
+    if (!fallback.empty()) keep("warning: " + fallback);
+  }
+
+  void say(std::ostream& err) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (const std::string& line : pending_) err << "orbelia-cli: " << line << "\n";
+    if (!pending_.empty()) err << std::flush;
+    pending_.clear();
+  }
+
+  int status() const { return damaged_ ? kStatusFailed : 0; }
+
+ private:
+  void keep(std::string line) {
+    if (std::find(said_.begin(), said_.end(), line) != said_.end()) return;
+    said_.push_back(line);
+    pending_.push_back(std::move(line));
+  }
+
+  std::mutex mutex_;
+  bool damaged_ = false;
+  std::vector<std::string> said_, pending_;
 };
 
 QByteArray Encode(const QImage& image, ImageFormat format) {
@@ -406,7 +447,7 @@ struct SeriesFailure {
 
 SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf, const MapBitmaps& prepared,
                            std::int64_t fromMs, std::int64_t frames, const Clock& clock, std::ostream& err,
-                           bool showProgress) {
+                           bool showProgress, EngineNotes& notes) {
   const ImageFormat format = *ImageFormatOf(options.out);
   const int jobs = static_cast<int>(std::min<std::int64_t>(JobsFor(options), frames));
   std::atomic<std::int64_t> next{0};
@@ -442,6 +483,7 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
       try {
         const QByteArray bytes =
             Encode(renderer.render(StateOfUtc(fromMs + k * options.stepMs, options.reading, clock)), format);
+        notes.note(renderer.scene());
         if (stop.load()) return;
         WriteFileAtomically(QString::fromStdString(path), bytes);
       } catch (const FileError& e) {  // names the path already
@@ -477,6 +519,7 @@ SeriesFailure RenderSeries(const RenderOptions& options, const NumberFormat& nf,
 int RunRender(const RenderOptions& options, const Clock& clock, const NumberFormat& nf, std::ostream& err,
               bool showProgress, WallClockWait* wait) {
   const ImageFormat format = *ImageFormatOf(options.out);
+  EngineNotes notes;
   try {
     if (!options.from) {
       const ObservationState first = options.at ? StateOfOption(*options.at, "--at", options.reading, clock)
@@ -494,13 +537,15 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
         // Asked to stop on the way: the picture is unfinished, the old file stays.
         if (RenderCancelRequested()) return;
         const QImage& picture = renderer.render(state);
+        notes.note(renderer.scene());
         if (RenderCancelRequested()) return;
         const QByteArray bytes = Encode(picture, format);
         if (RenderCancelRequested()) return;
         WriteFileAtomically(QString::fromStdString(options.out), bytes);
+        notes.say(err);
       };
       if (options.everyMs > 0 && wait != nullptr) {
-        return RunEvery(options.everyMs, options.reading, clock, *wait, [&](std::int64_t utcMs) {
+        const int status = RunEvery(options.everyMs, options.reading, clock, *wait, [&](std::int64_t utcMs) {
           // A wallpaper outlives a full disk: one line, and the next period
           // tries again. A folder that is gone or a target that is no file
           // ends the run.
@@ -513,9 +558,10 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
             if (!RenderCancelRequested()) err << "orbelia-cli: " << e.what() << "\n" << std::flush;
           }
         });
+        return status != 0 ? status : notes.status();
       }
       renderTo(options.at ? first : StateOfNow(options.reading, clock));
-      return 0;
+      return notes.status();
     }
     const std::int64_t fromMs = UtcMsOf(*options.from, "--from", options.reading, clock);
     const std::int64_t toMs = UtcMsOf(*options.to, "--to", options.reading, clock);
@@ -527,14 +573,16 @@ int RunRender(const RenderOptions& options, const Clock& clock, const NumberForm
     }
     const MapBitmaps prepared =
         PreparedMaps(options, JobsFor(options), StateOfUtc(fromMs, options.reading, clock), nf);
-    const SeriesFailure failure = RenderSeries(options, nf, prepared, fromMs, frames, clock, err, showProgress);
+    const SeriesFailure failure =
+        RenderSeries(options, nf, prepared, fromMs, frames, clock, err, showProgress, notes);
     if (showProgress) err << "\n";
+    notes.say(err);
     if (failure.frame >= 0) {
       err << "orbelia-cli: " << (failure.wholeRun ? "" : "frame " + std::to_string(failure.frame) + ": ")
           << failure.message << "\n";
       return 1;
     }
-    return 0;
+    return notes.status();
   } catch (const FileError& e) {
     err << "orbelia-cli: " << e.what() << "\n";
     return 1;

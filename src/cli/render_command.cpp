@@ -47,9 +47,16 @@ int Render(const QStringList& args) {
       "one line on stderr, and the next multiple tries again; a missing folder, or a target that\n"
       "is not a file, ends it with status 1.\n"
       "\n"
+      "--eclipse places the Sun and the Moon with the Swiss Ephemeris. At an instant beyond its\n"
+      "years (near 3000 BC and AD 3000) the picture is drawn without the shadow and one line on\n"
+      "stderr says so; with its files damaged or unreadable, the same, and the status is 1. When\n"
+      "its analytical model stood in for missing files, one warning line says so. Each line is\n"
+      "said once, for a series or --every as for one picture.\n"
+      "\n"
       "No option may be given twice.\n"
       "\n"
-      "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n"
+      "Exit status: 0 done, 1 a file could not be written or the ephemeris files are damaged (the\n"
+      "pictures are written all the same), 2 bad arguments.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli render --out map.png\n"
@@ -88,9 +95,10 @@ int Render(const QStringList& args) {
       {"twilight-lines", "Draw thin lines where the Sun stands 6, 12 and 18 degrees below the horizon (the ends "
                          "of civil, nautical and astronomical twilight), with or without --night."},
       {"eclipse", "During a solar eclipse, draw the Moon's shadow: the penumbra darkened by how much of the Sun "
-                  "is covered, with contours at 20, 40, 60 and 80 %, the umbra or antumbra, and the path of "
-                  "totality or annularity; during a lunar eclipse, outline where the Moon is up. Nothing "
-                  "otherwise."},
+                  "is covered, with labelled contours at 20, 40, 60 and 80 %, the umbra or antumbra as a dark spot, "
+                  "and the path of totality or annularity; during a lunar eclipse, outline where the Moon is up "
+                  "now and at each contact so far, and show the Earth's shadow on the Moon in the phase panel. "
+                  "Nothing otherwise."},
       {"cities", "Draw the largest places whose labels fit, each with its local time (summer time included); "
                  "larger pictures show more of them."},
       {"path", "Draw the great-circle path (the geodesic on the WGS84 ellipsoid) from FROM to TO, each a "

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <stdexcept>
 
+#include "astro/position_engine.h"
+#include "astro/sunrise.h"
 #include "precise/swiss_engine.h"
 
 namespace orbelia::precise {
@@ -20,6 +23,7 @@ constexpr double kE2 = kEarthFlattening * (2.0 - kEarthFlattening);
 // A whole eclipse, first to last contact on the Earth, lasts less than this
 // (days), for the Sun's and the Moon's alike.
 constexpr double kLongestSpanDays = 0.3;
+const double kSunriseSin = std::sin(kSunriseAltDeg * kDeg);
 
 using Vec = std::array<double, 3>;
 
@@ -79,7 +83,7 @@ Discs discsAt(const EclipseFrame& f, const Vec& up) {
   d.sun = std::asin(kSunRadiusKm / ns);
   d.moon = std::asin(kMoonRadiusKm / nm);
   d.apart = std::atan2(norm(c), dot(s, m));
-  d.sunUp = dot(s, up) > 0.0;
+  d.sunUp = dot(s, up) > kSunriseSin * ns;
   return d;
 }
 
@@ -120,41 +124,64 @@ struct Cones {
   }
 };
 
+Cones conesOf(const EclipseFrame& f) {
+  return Cones({f.sunKm[0], f.sunKm[1], f.sunKm[2]}, {f.moonKm[0], f.moonKm[1], f.moonKm[2]});
+}
+
 Cones conesAt(double jdUt) {
   EclipseFrame f;
   f.jdUt = jdUt;
   placeBodies(f);
-  return Cones({f.sunKm[0], f.sunKm[1], f.sunKm[2]}, {f.moonKm[0], f.moonKm[1], f.moonKm[2]});
+  return conesOf(f);
+}
+
+// Where the Moon stands overhead at an instant.
+GeoPoint subMoonAt(double jdUt) {
+  EclipseFrame f;
+  f.jdUt = jdUt;
+  placeBodies(f);
+  return f.subMoon;
 }
 
 // The point of the ellipsoid on the core's outline at an angle round the
 // axis (from u toward w), on the Sun's side; false where that side of the
 // outline misses the Earth.
+// The point of the ellipsoid on the line along the axis through (ou, ow)
+// of the plane across the axis through the Earth's centre, on the Sun's
+// side; false where the line misses the Earth.
+bool alongAxis(const Cones& c, double ou, double ow, Vec& p) {
+  constexpr double kPolarScale = 1.0 / ((1.0 - kEarthFlattening) * (1.0 - kEarthFlattening));
+  const Vec scale{1.0, 1.0, kPolarScale};
+  const Vec o{ou * c.u[0] + ow * c.w[0], ou * c.u[1] + ow * c.w[1], ou * c.u[2] + ow * c.w[2]};
+  double qa = 0, qb = 0, qc = -kEarthEquatorKm * kEarthEquatorKm;
+  for (int i = 0; i < 3; ++i) {
+    qa += scale[i] * c.axis[i] * c.axis[i];
+    qb += 2.0 * scale[i] * o[i] * c.axis[i];
+    qc += scale[i] * o[i] * o[i];
+  }
+  const double disc = qb * qb - 4.0 * qa * qc;
+  if (disc < 0.0) return false;
+  const double s = (-qb - std::sqrt(disc)) / (2.0 * qa);  // the axis runs away from the Sun
+  p = {o[0] + s * c.axis[0], o[1] + s * c.axis[1], o[2] + s * c.axis[2]};
+  return true;
+}
+
 bool outlinePoint(const Cones& c, double angle, Vec& p) {
   const double mu = dot(c.moon, c.u);
   const double mw = dot(c.moon, c.w);
-  constexpr double kPolarScale = 1.0 / ((1.0 - kEarthFlattening) * (1.0 - kEarthFlattening));
-  const Vec scale{1.0, 1.0, kPolarScale};
-  double radius = c.coreKm(c.moon);
+  // The first guess: the core's radius where its axis passes nearest the
+  // Earth's centre. (Its radius at the Moon, the core's full width there,
+  // would put the far side's line off the Earth once the axis passes more
+  // than about 0.73 Earth radii from the centre.)
+  double radius = c.coreKm(Vec{0.0, 0.0, 0.0});
   // The radius depends on the depth: a few rounds settle both.
   for (int round = 0; round < 4; ++round) {
-    const double ou = mu + radius * std::cos(angle);
-    const double ow = mw + radius * std::sin(angle);
-    const Vec o{ou * c.u[0] + ow * c.w[0], ou * c.u[1] + ow * c.w[1], ou * c.u[2] + ow * c.w[2]};
-    double qa = 0, qb = 0, qc = -kEarthEquatorKm * kEarthEquatorKm;
-    for (int i = 0; i < 3; ++i) {
-      qa += scale[i] * c.axis[i] * c.axis[i];
-      qb += 2.0 * scale[i] * o[i] * c.axis[i];
-      qc += scale[i] * o[i] * o[i];
-    }
-    const double disc = qb * qb - 4.0 * qa * qc;
-    if (disc < 0.0) return false;
-    const double s = (-qb - std::sqrt(disc)) / (2.0 * qa);  // the axis runs away from the Sun
-    p = {o[0] + s * c.axis[0], o[1] + s * c.axis[1], o[2] + s * c.axis[2]};
+    if (!alongAxis(c, mu + radius * std::cos(angle), mw + radius * std::sin(angle), p)) return false;
     radius = c.coreKm(p);
   }
   return true;
 }
+
 
 GeoPoint geodetic(const Vec& p) {
   const double across = std::hypot(p[0], p[1]);
@@ -254,6 +281,8 @@ std::shared_ptr<const Eclipse> nextEclipse(double startJd, EclipseKind kind) {
   std::vector<Eclipse> next;
   try {
     next = NextEclipses(startJd, 1, kind == EclipseKind::Solar, kind == EclipseKind::Lunar);
+  } catch (const EphemerisFileError&) {
+    throw;  // the files damaged: the caller says so
   } catch (const std::runtime_error&) {
     return nullptr;  // beyond the library's years: no shadow to draw
   }
@@ -261,7 +290,7 @@ std::shared_ptr<const Eclipse> nextEclipse(double startJd, EclipseKind kind) {
   return std::make_shared<const Eclipse>(next.front());
 }
 
-const Eclipse& eclipseOf(const Eclipse& e) { return e; }
+const Eclipse& eclipseOf(const LunarEclipse& e) { return e.eclipse; }
 const Eclipse& eclipseOf(const SolarEclipse& e) { return e.eclipse; }
 
 // The eclipses found so far, and the spans known to hold none.
@@ -352,11 +381,61 @@ EclipseFrame EclipseFrameAt(double jdUt) {
   placeBodies(f);
   if ((f.solar = SolarEclipseAt(jdUt))) {
     f.kind = EclipseFrame::Kind::Solar;
-  } else if ((f.lunar = EclipseCache<Eclipse>::shared().at(
-                  jdUt, [](double start) { return nextEclipse(start, EclipseKind::Lunar); }))) {
-    f.kind = EclipseFrame::Kind::Lunar;
+    return f;
+  }
+  f.lunarEclipse = EclipseCache<LunarEclipse>::shared().at(jdUt, [](double start) -> std::shared_ptr<const LunarEclipse> {
+    const std::shared_ptr<const Eclipse> e = nextEclipse(start, EclipseKind::Lunar);
+    if (!e) return nullptr;
+    auto whole = std::make_shared<LunarEclipse>();
+    whole->eclipse = *e;
+    for (int i = 0; i < 6; ++i) {
+      const double t = e->contactsJd[i];
+      whole->subMoonAtContact[i] = std::isnan(t) ? GeoPoint{t, t} : subMoonAt(t);
+    }
+    return whole;
+  });
+  if (!f.lunarEclipse) return f;
+  f.kind = EclipseFrame::Kind::Lunar;
+  f.lunar = std::shared_ptr<const Eclipse>(f.lunarEclipse, &f.lunarEclipse->eclipse);
+  double geopos[3] = {0, 0, 0};
+  double attr[20] = {};
+  char err[AS_MAXCH] = {};
+  const int flag = EphemerisFlag();
+  const std::lock_guard<std::mutex> lock(SwissLock());
+  if (swe_lun_eclipse_how(jdUt, flag, geopos, attr, err) >= 0) {
+    f.umbralMagnitude = attr[0];
+    f.penumbralMagnitude = attr[1];
   }
   return f;
+}
+
+std::optional<GeoPoint> ShadowCentre(const EclipseFrame& frame) {
+  if (frame.kind != EclipseFrame::Kind::Solar) return std::nullopt;
+  const Cones c = conesOf(frame);
+  const double ou = dot(c.moon, c.u);
+  const double ow = dot(c.moon, c.w);
+  Vec p;
+  if (alongAxis(c, ou, ow, p)) return geodetic(p);
+  // Off the Earth: the rim as seen along the axis, nearest it.
+  const double scale = kEarthEquatorKm / std::hypot(ou, ow);
+  for (int i = 0; i < 3; ++i) p[i] = scale * (ou * c.u[i] + ow * c.w[i]);
+  return geodetic(p);
+}
+
+std::vector<GeoPoint> CoreOutline(const EclipseFrame& frame, int count) {
+  std::vector<GeoPoint> out;
+  if (frame.kind != EclipseFrame::Kind::Solar) return out;
+  const Cones c = conesOf(frame);
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    Vec p;
+    const bool on = outlinePoint(c, 2.0 * std::numbers::pi * i / count, p);
+    out.push_back(on ? geodetic(p) : GeoPoint{kNaN, kNaN});
+    any = any || on;
+  }
+  if (!any) out.clear();
+  return out;
 }
 
 LocalShadow ShadowAt(const EclipseFrame& frame, double latDeg, double lonDeg) {
@@ -392,6 +471,7 @@ ShadowField::ShadowField(const EclipseFrame& frame) {
   const Vec m{frame.moonKm[0], frame.moonKm[1], frame.moonKm[2]};
   const Cones cones(s, m);
   const Vec& a = cones.axis;
+  sunDownKm_ = static_cast<float>(kSunriseSin * norm(s));
   for (int i = 0; i < 3; ++i) {
     sun_[i] = static_cast<float>(s[i]);
     u_[i] = static_cast<float>(cones.u[i]);
@@ -410,8 +490,9 @@ ShadowField::ShadowField(const EclipseFrame& frame) {
   // lie within a disc of its equatorial radius, the penumbra within one of
   // its widest radius round the axis's trace; a point's height toward the
   // Sun is fixed by where it lies on the disc, to within the ellipsoid's
-  // difference from the sphere. The cap is centred on the sphere's point
-  // nearest that trace, wide enough for both spreads.
+  // difference from the sphere; past the disc's rim, down to the depth
+  // where the Sun sets by kSunriseAltDeg. The cap is centred on the
+  // sphere's point nearest that trace, wide enough for both spreads.
   const double centreDepth = -dot(m, a);  // the Earth's centre beyond the Moon
   const Vec trace{m[0] + centreDepth * a[0], m[1] + centreDepth * a[1], m[2] + centreDepth * a[2]};
   const double traceKm = norm(trace);  // the axis's distance from the Earth's centre, gamma
@@ -423,7 +504,7 @@ ShadowField::ShadowField(const EclipseFrame& frame) {
   const double onDiscKm = std::min(traceKm, re);
   const auto heightAt = [re](double r) { return std::sqrt(std::max(0.0, re * re - r * r)); };
   const double centreHeight = heightAt(onDiscKm);
-  const double lowest = heightAt(std::min(re, traceKm + reachKm));
+  const double lowest = traceKm + reachKm >= re ? re * kSunriseSin : heightAt(traceKm + reachKm);
   const double highest = heightAt(std::max(0.0, traceKm - reachKm));
   const double acrossKm = reachKm + (traceKm - onDiscKm);
   const double upKm = std::max(centreHeight - lowest, highest - centreHeight) + 2.0 * kSpheroidKm;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "precise/eclipses.h"
@@ -33,6 +34,13 @@ struct SolarEclipse {
   std::vector<GeoPoint> centreLine, northLimit, southLimit;
 };
 
+// A lunar eclipse as a whole, with where the Moon stood overhead at each
+// contact: the middle of the half of the Earth that saw it.
+struct LunarEclipse {
+  Eclipse eclipse;
+  GeoPoint subMoonAtContact[6];  // p1, u1, u2, u3, u4, p4, as eclipse.contactsJd (NaN with it)
+};
+
 struct EclipseFrame {
   enum class Kind { None, Solar, Lunar };
   Kind kind = Kind::None;
@@ -41,7 +49,13 @@ struct EclipseFrame {
   double moonKm[3] = {0, 0, 0};
   GeoPoint subMoon;  // where the Moon stands overhead (geocentric)
   std::shared_ptr<const SolarEclipse> solar;  // with Kind::Solar
-  std::shared_ptr<const Eclipse> lunar;       // with Kind::Lunar
+  std::shared_ptr<const Eclipse> lunar;       // with Kind::Lunar: lunarEclipse->eclipse
+  std::shared_ptr<const LunarEclipse> lunarEclipse;
+  // With Kind::Lunar, at this instant: the fraction of the Moon's diameter
+  // in the Earth's umbra (< 0 outside it) and in its penumbra, as the
+  // library reckons them for the eclipse's own magnitudes.
+  double umbralMagnitude = 0.0;
+  double penumbralMagnitude = 0.0;
 };
 
 // The Sun and the Moon at an instant (UT), with the eclipse in progress
@@ -53,13 +67,23 @@ std::shared_ptr<const SolarEclipse> SolarEclipseAt(double jdUt);
 
 // What a place on the ground sees of the Sun at the frame's instant.
 struct LocalShadow {
-  bool sunUp = false;       // the Sun's centre above the geometric horizon
+  bool sunUp = false;       // the Sun's centre above kSunriseAltDeg, as at sunrise and sunset
   double obscuration = 0;   // [0, 1] of the Sun's disc covered (0 with the Sun down)
   double magnitude = 0;     // the fraction of the Sun's diameter covered
   bool umbra = false;       // the Sun wholly covered
   bool antumbra = false;    // the Moon wholly inside the Sun's disc
 };
 LocalShadow ShadowAt(const EclipseFrame& frame, double latDeg, double lonDeg);
+
+// Where the shadow's axis meets the ground (the Sun's side of the
+// ellipsoid), or, when it misses the Earth, the point of the Earth's rim
+// seen nearest it from the Sun. Nothing outside a solar eclipse.
+std::optional<GeoPoint> ShadowCentre(const EclipseFrame& frame);
+
+// The outline of the umbra or antumbra on the ground, `count` points round
+// it, NaN where that side of the outline misses the Earth; empty when all
+// of it does, or outside a solar eclipse.
+std::vector<GeoPoint> CoreOutline(const EclipseFrame& frame, int count);
 
 // The covered fraction of a disc of radius 1 by one of radius k at a
 // distance x between centres (both in the first's radii).
@@ -129,8 +153,10 @@ class ShadowField {
     const float outer = outerKm_ + depth * outerSlope_;
     const float off2 = xi * xi + eta * eta;
     if (off2 >= outer * outer) return 0.0f;
-    // The Sun down: its direction from the point below the point's horizon.
-    if (sun_[0] * vx + sun_[1] * vy + sun_[2] * vz <= n * (1.0f - t)) return 0.0f;
+    // The Sun down: its centre below kSunriseAltDeg seen from the point (the
+    // Sun's distance from the point taken as from the Earth's centre: a
+    // ten-thousandth of a degree at most).
+    if (sun_[0] * vx + sun_[1] * vy + sun_[2] * vz <= n * (1.0f - t) + sunDownKm_) return 0.0f;
     const float inner = innerKm_ - depth * innerSlope_;  // < 0 past the umbra's tip
     const float off = std::sqrt(off2);
     if (off <= std::fabs(inner)) *core = inner > 0.0f ? 1 : 2;
@@ -147,6 +173,7 @@ class ShadowField {
   bool any_ = false;
   const CoverTable* table_ = nullptr;
   float sun_[3] = {0, 0, 0};                          // km
+  float sunDownKm_ = 0;                               // the Sun's distance times sin(kSunriseAltDeg), < 0
   float u_[3] = {1, 0, 0}, w_[3] = {0, 1, 0};         // across the axis
   float axis_[3] = {0, 0, 1};                         // from the Sun through the Moon
   float moonU_ = 0, moonW_ = 0, moonDepth_ = 0;       // the Moon's centre, km

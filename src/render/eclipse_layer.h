@@ -21,4 +21,15 @@ struct MapGeometry;
 void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& frame, const MapGeometry& geometry,
                  const ViewRows* rows, double topPx);
 
+// "Total Lunar Eclipse", "Partial Lunar Eclipse" or "Penumbral Lunar
+// Eclipse" during a lunar eclipse; null otherwise.
+const char* LunarEclipseName(const precise::EclipseFrame& frame);
+
+// The phase panel's Moon during a lunar eclipse, into out (its pixels
+// reused): moon, a picture whose disc fills it, north up and east to the
+// left as the sky shows it, with the part in the Earth's umbra reddened and
+// darkened and the penumbra's part dimmed, where the frame's magnitudes
+// place the two shadows on the disc. A plain copy outside a lunar eclipse.
+void EclipsedMoon(const QImage& moon, const precise::EclipseFrame& frame, QImage& out);
+
 }  // namespace orbelia

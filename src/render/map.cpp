@@ -180,7 +180,9 @@ class Layers {
 
   void eclipse() {
     const bool flat = g_.projection.kind() == ProjectionKind::Flat;
-    DrawEclipse(maps_.RendBmp, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
+    // The part that shows the map, as the canvas paints it (the bands of a
+    // padded picture left out).
+    DrawEclipse(cache_.view, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
   }
 
   // The texts the cities and the path's label keep clear of.
@@ -286,18 +288,38 @@ class Layers {
     c_.draw(px, py, maps_.PhasesBmp);
     c_.setFontColor(kPhaseTextColor);
 
-    int nameWidth = 0;
-    const QStaticText& name = cache_.phaseName(PhaseName(phase), nameWidth);
-    c_.textOut(px + g_.px(kPanelTextCentreX) - nameWidth / 2, py + g_.px(kPanelNameCentreY) - th_ / 2, name);
+    // During a lunar eclipse with the shadow on: its kind, and the Moon in
+    // the Earth's shadow.
+    const bool lunar = scene_.eclipse && scene_.eclipseFrame.kind == precise::EclipseFrame::Kind::Lunar;
+    const char* lunarName = lunar ? LunarEclipseName(scene_.eclipseFrame) : nullptr;
+    const auto centred = [&](const QString& text, int centreY) {
+      c_.textOut(px + g_.px(kPanelTextCentreX) - c_.textWidth(text) / 2, py + g_.px(centreY) - th_ / 2, text);
+    };
+    if (lunarName != nullptr) {
+      // "Total Lunar Eclipse" is wider than the panel: on its two rows,
+      // in place of the phase.
+      const QString text = QString::fromLatin1(lunarName);
+      const qsizetype space = text.indexOf(' ');
+      centred(text.left(space), kPanelNameCentreY);
+      centred(text.mid(space + 1), kPanelPercentCentreY);
+    } else {
+      int nameWidth = 0;
+      const QStaticText& name = cache_.phaseName(PhaseName(phase), nameWidth);
+      c_.textOut(px + g_.px(kPanelTextCentreX) - nameWidth / 2, py + g_.px(kPanelNameCentreY) - th_ / 2, name);
 
-    cache_.scratch.clear();
-    appendPercent(cache_.scratch, phase, nf_);
-    QString& s = cache_.rowText;
-    s.resize(0);
-    appendUtf8(s, cache_.utf8, cache_.scratch);
-    c_.textOut(px + g_.px(kPanelTextCentreX) - c_.textWidth(s) / 2, py + g_.px(kPanelPercentCentreY) - th_ / 2, s);
+      cache_.scratch.clear();
+      appendPercent(cache_.scratch, phase, nf_);
+      QString& s = cache_.rowText;
+      s.resize(0);
+      appendUtf8(s, cache_.utf8, cache_.scratch);
+      centred(s, kPanelPercentCentreY);
+    }
 
     if (const QImage* moon = cache_.moonPicture(moonPictureNumber(phase))) {
+      if (lunar) {
+        EclipsedMoon(*moon, scene_.eclipseFrame, cache_.eclipsedMoon);
+        moon = &cache_.eclipsedMoon;
+      }
       c_.draw(px + g_.px(kMoonWindowOffset), py + g_.px(kMoonWindowOffset), *moon);
     }
   }
@@ -414,6 +436,7 @@ void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, 
   scene.moonLatText = obs.readouts[MoonLatLabel];
   scene.moonLonText = obs.readouts[MoonLonLabel];
   scene.eclipseProblem.clear();
+  scene.eclipseFilesDamaged = false;
   if (scene.eclipse) {
     // Beyond the engine's years, or with its files damaged, the layer is
     // empty and the rest of the picture is drawn as ever.
@@ -422,6 +445,7 @@ void DrawObservation(MapBitmaps& maps, MapScene& scene, const Observation& obs, 
     } catch (const PositionError& e) {
       scene.eclipseFrame = {};
       scene.eclipseProblem = e.what();
+      scene.eclipseFilesDamaged = dynamic_cast<const EphemerisFileError*>(&e) != nullptr;
     }
   }
   scene.utcMs = ToMsTimeLine(obs.utc);

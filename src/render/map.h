@@ -202,6 +202,9 @@ struct MapScene {
   // Why the shadow is missing, one line, when the engine could not place it
   // (DrawObservation sets it; empty otherwise): the caller says it once.
   std::string eclipseProblem;
+  // With eclipseProblem: the engine's files are damaged or unreadable
+  // (EphemerisFileError), rather than the instant beyond its years.
+  bool eclipseFilesDamaged = false;
   const TerminatorPoints* terminatorPoints = nullptr;  // read while terminator is on
   TCoord userPos;                                      // read while userPosition is on
   bool cities = false;                     // the largest places that fit, with their local times

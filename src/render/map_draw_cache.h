@@ -77,6 +77,7 @@ class MapDrawCache {
 
   std::array<QImage, kMoonPictureCount> moons;
   std::array<bool, kMoonPictureCount> moonTried{};
+  QImage eclipsedMoon;  // the Moon in the Earth's shadow, drawn afresh each frame of a lunar eclipse
 
   NightLayer nightLayer;
   ViewLines lines;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "astro/sunrise.h"
 #include "platform/clock.h"
 #include "sky/horizon.h"
 
@@ -28,8 +29,8 @@ struct SkyDate {
   int day = 1;      // 1..31
 };
 
-// Altitudes of the Sun's centre (degrees) that mark its events.
-inline constexpr double kSunriseAltDeg = -0.833;  // 34' of refraction and 16' of semi-diameter
+// Altitudes of the Sun's centre (degrees) that mark its events, after
+// kSunriseAltDeg.
 inline constexpr double kCivilAltDeg = -6;
 inline constexpr double kNauticalAltDeg = -12;
 inline constexpr double kAstronomicalAltDeg = -18;

@@ -19,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -360,6 +362,98 @@ TEST_F(RenderCommand, EclipseShadowAsTheWindowDrawsIt) {
     };
     EXPECT_TRUE(written == draw(true));
     EXPECT_EQ(!c.draws, written == draw(false));
+  }
+}
+
+// The precise engine's errors escaped render --eclipse: beyond the Swiss
+// Ephemeris's years the command died (status 134). Now the picture is the
+// map without the shadow, one line says why, once however many frames,
+// and the status is 0. Within its years (its analytical model reaches
+// year 1 and 2999) no such line.
+TEST_F(RenderCommand, EngineErrorsEscapeRenderEclipseBeyondTheYears) {
+  struct Case {
+    const char* name;
+    const char* args;
+    DateTimeFields at;
+    bool beyond;
+  };
+  const Case cases[] = {
+      {"year 1", "--at 0001-06-01T00:00:00Z", {1, 6, 1, 0, 0, 0, 0}, false},
+      {"year 2999", "--at 2999-06-01T00:00:00Z", {2999, 6, 1, 0, 0, 0, 0}, false},
+      {"year 3003", "--at 3003-06-01T00:00:00Z", {3003, 6, 1, 0, 0, 0, 0}, true},
+      {"year 5000", "--at 5000-06-01T00:00:00Z", {5000, 6, 1, 0, 0, 0, 0}, true},
+      {"year 9999", "--at 9999-06-01T00:00:00Z", {9999, 6, 1, 0, 0, 0, 0}, true},
+      {"a series in 3003", "--from 3003-06-01T00:00:00Z --to 3003-06-01T02:00:00Z --step 1h --jobs 2",
+       {3003, 6, 1, 0, 0, 0, 0}, true},
+  };
+  constexpr const char* kLeftOut = "the eclipse shadow is left out: beyond";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool series = std::string(c.args).find("--from") != std::string::npos;
+    const std::string out = path(series ? "frame%d.png" : "eclipse.png");
+    const Process p = RunCli(std::string("render ") + c.args + " --eclipse --out '" + out + "'", "LC_ALL=C");
+    ASSERT_EQ(0, p.status) << p.err;
+    std::size_t lines = 0;
+    for (std::size_t at = p.err.find(kLeftOut); at != std::string::npos; at = p.err.find(kLeftOut, at + 1)) ++lines;
+    EXPECT_EQ(c.beyond ? 1u : 0u, lines) << p.err;
+    QFile file(QString::fromStdString(series ? FramePath(out, 0) : out));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage written = DecodePng(file.readAll()).convertToFormat(QImage::Format_RGB32);
+    if (!c.beyond) continue;
+    // The map as without --eclipse.
+    ObservationState state;
+    state.curTime = EncodeDateTime(c.at, PointFormat());
+    state.mode = TimeMode::Gmt;
+    Observation obs;
+    Observe(state, PointFormat(), obs);
+    MapBitmaps maps = BuildMapBitmaps(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()));
+    MapScene scene;
+    DrawObservation(maps, scene, obs, PointFormat());
+    EXPECT_TRUE(written == maps.RendBmp);
+  }
+}
+
+// With the engine's files damaged (cut short, overwritten, emptied),
+// render --eclipse aborted. Now the picture is written without the shadow,
+// one line names the file, and the status is 1.
+TEST_F(RenderCommand, EngineErrorsEscapeRenderEclipseDamagedFiles) {
+  const QDir installed("/usr/share/libswe/ephe");
+  if (!installed.exists("sepl_18.se1")) GTEST_SKIP() << "no ephemeris files installed";
+  struct Case {
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> damage;
+  };
+  const Case cases[] = {
+      {"truncated", [](const QByteArray& b) { return b.left(b.size() / 3); }},
+      {"random", [](const QByteArray& b) {
+         QByteArray r(b.size(), '\0');
+         std::uint32_t x = 12345;
+         for (char& ch : r) ch = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+         return r;
+       }},
+      {"empty", [](const QByteArray&) { return QByteArray(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir ephe;
+    ASSERT_TRUE(ephe.isValid());
+    for (const QString& name : installed.entryList(QDir::Files)) {
+      QFile from(installed.filePath(name));
+      ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+      QByteArray bytes = from.readAll();
+      if (name.endsWith(".se1")) bytes = c.damage(bytes);
+      QFile to(QDir(ephe.path()).filePath(name));
+      ASSERT_TRUE(to.open(QIODevice::WriteOnly));
+      to.write(bytes);
+    }
+    const std::string out = path("damaged.png");
+    QFile::remove(QString::fromStdString(out));
+    const Process p = RunCli("render --at 2024-04-08T18:18:00Z --eclipse --out '" + out + "'",
+                             "LC_ALL=C ORBELIA_EPHE_PATH='" + ephe.path().toStdString() + "'");
+    EXPECT_EQ(1, p.status) << p.err;
+    EXPECT_NE(std::string::npos, p.err.find(".se1")) << p.err;
+    EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(out)));
   }
 }
 
@@ -834,17 +928,23 @@ class CountingWait final : public WallClockWait {
   int left_;
 };
 
+// A small picture of GMT rendered each minute into dir/wall.png.
+RenderOptions WallpaperOptions(const QTemporaryDir& dir) {
+  RenderOptions options;
+  options.reading = ReadingMode{TimeMode::Gmt, 0};
+  options.size = {200, 100};
+  options.everyMs = 60'000;
+  options.out = dir.filePath("wall.png").toStdString();
+  return options;
+}
+
 // A wallpaper outlives a full disk (here the file-size limit): each failed
 // write is one line and the next period tries again. A folder that is gone
 // ends the run with status 1.
 TEST(RenderEvery, AFailedWriteIsReportedAndTriedAgainNextPeriod) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  RenderOptions options;
-  options.reading = ReadingMode{TimeMode::Gmt, 0};
-  options.size = {200, 100};
-  options.everyMs = 60'000;
-  options.out = dir.filePath("wall.png").toStdString();
+  RenderOptions options = WallpaperOptions(dir);
   FakeClock clock;
   clock.setUtc(FromMsTimeLine(Utc(2024, 5, 1, 12, 0, 30)));
 
@@ -872,6 +972,23 @@ TEST(RenderEvery, AFailedWriteIsReportedAndTriedAgainNextPeriod) {
   EXPECT_EQ(1, RunRender(options, clock, PointFormat(), gone, false, &manyWaits));
   const std::string goneLines = gone.str();
   EXPECT_EQ(1, std::count(goneLines.begin(), goneLines.end(), '\n')) << goneLines;
+}
+
+// A wallpaper beyond the engine's years says why its shadow is missing
+// once, not at every picture.
+TEST(RenderEvery, EngineErrorsEscapeRenderEclipseSaidOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RenderOptions options = WallpaperOptions(dir);
+  options.eclipse = true;
+  FakeClock clock;
+  clock.setUtc(FromMsTimeLine(Utc(3003, 6, 1, 12, 0, 30)));
+  std::ostringstream err;
+  CountingWait threeWaits(clock, 3);
+  EXPECT_EQ(0, RunRender(options, clock, PointFormat(), err, false, &threeWaits));
+  const std::string lines = err.str();
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), '\n')) << lines;
+  EXPECT_NE(std::string::npos, lines.find("the eclipse shadow is left out: beyond")) << lines;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {

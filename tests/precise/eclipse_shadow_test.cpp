@@ -5,10 +5,15 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <numbers>
 #include <string>
+#include <vector>
+#include <algorithm>
 
+#include "astro/sunrise.h"
 #include "precise/swiss_engine.h"
 
 namespace orbelia::precise {
@@ -223,6 +228,193 @@ TEST(EclipseShadow, PathLimits2027AgainstNasaElements) {
       EXPECT_NEAR(0.0, DeepestInUmbra2027Km(g), 2.5);
     }
   }
+}
+
+// A limit went missing where the shadow's axis passes far from the
+// Earth's centre: 2026-08-12 (gamma 0.898) drew no northern limit, its list
+// "north" holding the southern one. At greatest eclipse (the library's
+// 65.2 N 25.2 W, path 294 km wide there) both limits pass beside the
+// centre line, the northern one to the north.
+TEST(EclipseShadow, LimitMissingFarFromTheCentre2026BothAtGreatest) {
+  const EclipseFrame f = EclipseFrameAt(jd(2026, 8, 12, 17, 47));
+  ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
+  const SolarEclipse& e = *f.solar;
+  ASSERT_EQ(EclipseType::Total, e.eclipse.type);
+  ASSERT_GT(e.northLimit.size(), 80u);  // a point a minute, over an hour and a half
+  ASSERT_GT(e.southLimit.size(), 80u);
+  const GeoPoint greatest{e.eclipse.latDeg, e.eclipse.lonDeg};
+  const auto nearest = [&](const std::vector<GeoPoint>& line) {
+    const GeoPoint* best = &line.front();
+    for (const GeoPoint& g : line) best = kmBetween(g, greatest) < kmBetween(*best, greatest) ? &g : best;
+    return *best;
+  };
+  const GeoPoint north = nearest(e.northLimit);
+  const GeoPoint south = nearest(e.southLimit);
+  EXPECT_NEAR(e.eclipse.pathWidthKm, kmBetween(north, greatest) + kmBetween(south, greatest), 15.0);
+  EXPECT_GT(north.latDeg, greatest.latDeg);
+  EXPECT_LT(south.latDeg, greatest.latDeg);
+}
+
+// Whether the library's own local circumstances make the eclipse central
+// (total or annular) at a place; nothing when it finds this eclipse unseen
+// there, or its maximum there within a degree of the horizon, where the
+// library reckons with refraction.
+std::optional<bool> libraryCentralAt(const Eclipse& e, const GeoPoint& g) {
+  double geopos[3] = {g.lonDeg, g.latDeg, 0.0};
+  double tret[10] = {};
+  double attr[20] = {};
+  char err[256] = {};
+  const int flag = EphemerisFlag();
+  const std::lock_guard<std::mutex> lock(SwissLock());
+  const int ret = swe_sol_eclipse_when_loc(e.beginJd - 0.01, flag, geopos, tret, attr, 0, err);
+  if (ret <= 0 || std::fabs(tret[0] - e.greatestJd) > 0.3 || attr[5] < 1.0) return std::nullopt;
+  return (ret & (SE_ECL_TOTAL | SE_ECL_ANNULAR)) != 0;
+}
+
+// The Sun's true altitude at a place, from the library.
+double librarySunAltitude(double jdUt, const GeoPoint& g) {
+  double geopos[3] = {g.lonDeg, g.latDeg, 0.0};
+  double x[6] = {};
+  double hor[3] = {};
+  char err[256] = {};
+  const int flag = EphemerisFlag();
+  const std::lock_guard<std::mutex> lock(SwissLock());
+  swe_calc_ut(jdUt, SE_SUN, flag | SEFLG_EQUATORIAL, x, err);
+  swe_azalt(jdUt, SE_EQU2HOR, geopos, 0.0, 10.0, x, hor);
+  return hor[1];
+}
+
+// The point `km` from a toward b (or beyond it), on a sphere.
+GeoPoint stepToward(const GeoPoint& a, const GeoPoint& b, double km) {
+  constexpr double r = std::numbers::pi / 180.0;
+  const double la = a.latDeg * r;
+  const double dl = (b.lonDeg - a.lonDeg) * r;
+  const double bearing = std::atan2(std::sin(dl) * std::cos(b.latDeg * r),
+                                    std::cos(la) * std::sin(b.latDeg * r) - std::sin(la) * std::cos(b.latDeg * r) * std::cos(dl));
+  const double d = km / 6371.0;
+  const double lat = std::asin(std::sin(la) * std::cos(d) + std::cos(la) * std::sin(d) * std::cos(bearing));
+  const double lon = a.lonDeg * r + std::atan2(std::sin(bearing) * std::sin(d) * std::cos(la),
+                                               std::cos(d) - std::sin(la) * std::sin(lat));
+  return {lat / r, std::remainder(lon / r, 2.0 * 180.0)};
+}
+
+// The nearest point of a line of points, each segment taken as straight
+// in latitude and longitude (a minute apart, they bend by far less than a
+// kilometre).
+GeoPoint nearestOn(const std::vector<GeoPoint>& line, const GeoPoint& p) {
+  GeoPoint best = line.front();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const GeoPoint& a = line[i];
+    const double dLon = std::remainder(line[i + 1].lonDeg - a.lonDeg, 360.0);
+    for (int k = 0; k <= 50; ++k) {
+      const GeoPoint q{a.latDeg + (line[i + 1].latDeg - a.latDeg) * k / 50.0,
+                       std::remainder(a.lonDeg + dLon * k / 50.0, 360.0)};
+      if (kmBetween(q, p) < kmBetween(best, p)) best = q;
+    }
+  }
+  return best;
+}
+
+// Every limit of the central eclipses of 2021 to 2027 lies within 10 km of
+// the library's: 10 km outside a limit point, away from the centre line,
+// the library's local circumstances give a partial eclipse, and 10 km
+// inside a central one (at the path's very ends, stretched along the sunrise or
+// sunset line, the centre line is no longer straight across). Each limit
+// runs the length of the central phase, a point a minute as the centre
+// line has, save where that side of the core stays off the Earth; and
+// begins and ends with it, within the few hundred kilometres that the
+// core, stretched along the sunrise or sunset line, reaches there.
+TEST(EclipseShadow, LimitMissingFarFromTheCentreAgainstTheLibrary2021To2027) {
+  const std::vector<Eclipse> eclipses =
+      FindEclipses(JulianDayUt(2021, 1, 1, 0.0), JulianDayUt(2028, 1, 1, 0.0), true, false);
+  int central = 0;
+  for (const Eclipse& found : eclipses) {
+    if (found.type == EclipseType::Partial) continue;
+    ++central;
+    const UtDate day = UtDateOf(found.greatestJd);
+    SCOPED_TRACE(std::to_string(day.year) + "-" + std::to_string(day.month) + "-" + std::to_string(day.day));
+    const std::shared_ptr<const SolarEclipse> e = SolarEclipseAt(found.greatestJd);
+    ASSERT_TRUE(e);
+    ASSERT_GT(e->centreLine.size(), 10u);
+    struct Limit {
+      const char* name;
+      const std::vector<GeoPoint>& line;
+    };
+    for (const Limit& limit : {Limit{"north", e->northLimit}, Limit{"south", e->southLimit}}) {
+      SCOPED_TRACE(limit.name);
+      EXPECT_GE(limit.line.size(), e->centreLine.size() * 70 / 100);
+      EXPECT_LT(kmBetween(limit.line.front(), e->centreLine.front()), 600.0);
+      EXPECT_LT(kmBetween(limit.line.back(), e->centreLine.back()), 600.0);
+      int checked = 0;
+      for (std::size_t i = 1; i + 1 < limit.line.size(); i += 3) {
+        const GeoPoint& p = limit.line[i];
+        const GeoPoint c = nearestOn(e->centreLine, p);
+        SCOPED_TRACE(std::to_string(p.latDeg) + ", " + std::to_string(p.lonDeg));
+        if (kmBetween(p, c) >= 10.0) {
+          const std::optional<bool> out = libraryCentralAt(found, stepToward(p, c, -10.0));
+          const std::optional<bool> in = libraryCentralAt(found, stepToward(p, c, 10.0));
+          if (!out || !in) continue;
+          EXPECT_FALSE(*out);
+          EXPECT_TRUE(*in);
+        } else {
+          // So narrow (where a hybrid eclipse turns) that the centre line
+          // gives no side: the library's type changes within 10 km, on
+          // the line through it.
+          std::vector<bool> central;
+          for (double km = -10.0; km <= 10.0; km += 2.0) {
+            if (const std::optional<bool> v = libraryCentralAt(found, stepToward(p, c, km))) central.push_back(*v);
+          }
+          if (central.empty()) continue;
+          EXPECT_NE(std::find(central.begin(), central.end(), true), central.end());
+          EXPECT_NE(std::find(central.begin(), central.end(), false), central.end());
+        }
+        ++checked;
+      }
+      EXPECT_GT(checked, static_cast<int>(limit.line.size() / 3 / 2));
+    }
+  }
+  EXPECT_EQ(10, central);  // NASA's canon: 2021 to 2027, ten central eclipses
+}
+
+// The shadow stopped at the geometric horizon while sunrise, sunset and
+// the local circumstances take the Sun up from kSunriseAltDeg: at sunrise
+// on 2024-04-08, west of where the path begins, the map shaded a place a
+// minute and a half after it saw the Sun 94 % covered. Now a place is in
+// the shadow exactly while the library's Sun stands above that altitude
+// there, by the frame and by the per-point field alike.
+TEST(EclipseShadow, HorizonRuleOfSunriseForTheShadow) {
+  const GeoPoint place{-5.5658, -159.6085};
+  constexpr double r = std::numbers::pi / 180.0;
+  const auto vx = static_cast<float>(std::cos(place.latDeg * r) * std::cos(place.lonDeg * r));
+  const auto vy = static_cast<float>(std::cos(place.latDeg * r) * std::sin(place.lonDeg * r));
+  const auto vz = static_cast<float>(std::sin(place.latDeg * r));
+  int between = 0;  // instants with the Sun between the two horizons
+  for (int second = 0; second <= 6 * 60; second += 15) {
+    const double t = jd(2024, 4, 8, 16, 39) + second / 86400.0;
+    const double altDeg = librarySunAltitude(t, place);
+    if (std::fabs(altDeg - kSunriseAltDeg) < 0.01) continue;  // the library's Sun is geocentric
+    SCOPED_TRACE(std::to_string(second) + " s after 16:39, Sun at " + std::to_string(altDeg));
+    const bool up = altDeg > kSunriseAltDeg;
+    if (up && altDeg < 0.0) ++between;
+    const EclipseFrame f = EclipseFrameAt(t);
+    ASSERT_EQ(EclipseFrame::Kind::Solar, f.kind);
+    const LocalShadow s = ShadowAt(f, place.latDeg, place.lonDeg);
+    EXPECT_EQ(up, s.sunUp);
+    // The library's own figure, once its Sun (the centre refracted above
+    // the horizon) is up too: 94 % covered.
+    const double library = libraryObscuration(t, place.latDeg, place.lonDeg);
+    if (!up || library > 0.0) {
+      EXPECT_NEAR(up ? library : 0.0, s.obscuration, 0.005);
+    } else {
+      EXPECT_NEAR(0.94, s.obscuration, 0.02);
+    }
+    const ShadowField field(f);
+    ASSERT_TRUE(field.any());
+    EXPECT_GT(vx * field.capAxis()[0] + vy * field.capAxis()[1] + vz * field.capAxis()[2], field.capCos());
+    int core = 0;
+    EXPECT_NEAR(s.obscuration, field.at(vx, vy, vz, &core), 0.002);
+  }
+  EXPECT_GT(between, 4);
 }
 
 // Only while an eclipse is under way: a solar one from the first to the

@@ -330,6 +330,17 @@ TEST(MapFit, PadIsTheTwoToOneMapBetweenPlainBands) {
   }
 }
 
+// The eclipse shadow of a padded picture was painted as if the map filled
+// it, a band's height off its path and the rest of the map.
+TEST(MapFit, PadMovedTheEclipseShadowOffItsPlace) {
+  MapScene scene;
+  scene.eclipse = true;
+  const Observation obs = ObservationAt({2024, 4, 8, 18, 18, 0, 0});
+  const QSize size(1000, 700);
+  const auto [padded, map] = FittedAndWhole(size, MapFit::Pad, scene, obs);
+  EXPECT_TRUE(padded.copy(MapBoxOf(size, MapFit::Pad)) == map);
+}
+
 // A cropped picture shows a window of the whole map at the box's size:
 // the same land, night and lights, pixel for pixel, below its own text row
 // and credits (the texts, panel and lines are sized for the picture, so
