@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "cli/engine_option.h"
 #include "cli/places.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
@@ -96,13 +97,17 @@ int Path(const QStringList& args) {
   options.reading = ReadReadingMode(parser);
   options.engine = ReadEngine(parser);
   const SystemClock clock;
-  try {
-    CheckPathOptions(options, clock);
-  } catch (const InputError& e) {
-    throw BadArgument{QString::fromStdString(e.what())};
-  }
-  std::ios::sync_with_stdio(false);
-  return WithStdout([&](std::ostream& out) { return RunPath(options, out, clock, nf); });
+  return WithEngineErrors([&] {
+    try {
+      CheckPathOptions(options, clock);
+    } catch (const InputError& e) {
+      throw BadArgument{QString::fromStdString(e.what())};
+    }
+    std::ios::sync_with_stdio(false);
+    const int status = WithStdout([&](std::ostream& out) { return RunPath(options, out, clock, nf); });
+    SayFallbackOnce();
+    return status;
+  });
 }
 
 }  // namespace orbelia::cli
