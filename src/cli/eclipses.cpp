@@ -349,15 +349,11 @@ class Progress {
   bool shown_ = false;
 };
 
-struct Span {
-  double fromJd = 0.0;
-  double toJd = 0.0;  // exclusive: the midnight after the last day
-  bool counted = false;
-};
+}  // namespace
 
-Span SpanOf(const EclipsesOptions& options, const Clock& clock) {
+EclipseSpan EclipseSpanOf(const EclipsesOptions& options, const Clock& clock) {
   const std::int64_t nowMs = ToMsTimeLine(clock.utcNow());
-  Span span;
+  EclipseSpan span;
   if (!options.from && !options.to) {
     span.fromJd = JdOfMs(nowMs);
     span.counted = true;
@@ -373,8 +369,6 @@ Span SpanOf(const EclipsesOptions& options, const Clock& clock) {
   }
   return span;
 }
-
-}  // namespace
 
 void ParseEclipseKind(std::string_view text, EclipsesOptions& options) {
   if (text == "solar" || text == "lunar" || text == "all") {
@@ -418,7 +412,7 @@ void CheckEclipsesOptions(const EclipsesOptions& options, const Clock& clock) {
 
 int RunEclipses(const EclipsesOptions& options, std::ostream& out, std::ostream& warnings, const Clock& clock,
                 const NumberFormat& nf) {
-  const Span span = SpanOf(options, clock);
+  const EclipseSpan span = EclipseSpanOf(options, clock);
   std::optional<precise::GeoPlace> place;
   if (options.place) place = precise::GeoPlace{options.place->latDeg, options.place->lonDeg, 0.0};
   const SkyZone zone = ZoneOfReading(options.reading, clock);

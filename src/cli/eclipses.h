@@ -37,6 +37,15 @@ void ParseEclipseKind(std::string_view text, EclipsesOptions& options);
 // message that names the option.
 void CheckEclipsesOptions(const EclipsesOptions& options, const Clock& clock);
 
+// What checked options search, in Julian days (UT): the greatest eclipses
+// in [fromJd, toJd), or, when counted, the first ten from fromJd on.
+struct EclipseSpan {
+  double fromJd = 0.0;
+  double toJd = 0.0;  // exclusive: the midnight after the last day; unused when counted
+  bool counted = false;
+};
+EclipseSpan EclipseSpanOf(const EclipsesOptions& options, const Clock& clock);
+
 // One record per eclipse whose greatest eclipse falls on the days (UT), or
 // the next ten from now: JSON Lines or text, each written out as it is
 // found. An answer of the library's analytical model in its files' stead
