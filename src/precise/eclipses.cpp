@@ -167,6 +167,19 @@ class Discs {
     return s.apart - std::fabs(s.sun - s.moonInner);
   }
 
+  // The Moon's centre from the Sun's on the sky, radians: east (along the
+  // right ascension) and north.
+  void offset(double jdUt, double& east, double& north) const {
+    double s[3], m[3], sunKm = 0.0, moonKm = 0.0;
+    direction(jdUt, SE_SUN, s, sunKm);
+    direction(jdUt, SE_MOON, m, moonKm);
+    const double across = std::hypot(s[0], s[1]);
+    const double e[3] = {-s[1] / across, s[0] / across, 0.0};
+    const double n[3] = {s[1] * e[2] - s[2] * e[1], s[2] * e[0] - s[0] * e[2], s[0] * e[1] - s[1] * e[0]};
+    east = m[0] * e[0] + m[1] * e[1] + m[2] * e[2];
+    north = m[0] * n[0] + m[1] * n[1] + m[2] * n[2];
+  }
+
  private:
   struct Seen {
     double apart, sun, moonOuter, moonInner;
@@ -237,6 +250,44 @@ void centralPhase(const Discs& discs, double maxJd, double& c2, double& c3) {
   constexpr double kReach = 20.0 * 60.0 * kSecond;
   c2 = edgeFrom(inner, maxJd, -0.5 * kSecond, kReach);
   c3 = edgeFrom(inner, maxJd, 0.5 * kSecond, kReach);
+}
+
+// The point near `near` where the shadow's axis meets the ground at an
+// instant, as the discs place it: the Sun's and the Moon's centres meet
+// there. The library's place of greatest eclipse may lie a few seconds of
+// arc off the axis, tens of km on the ground under a low Sun, which is
+// more than a narrow path's width. Newton's method on the Moon's offset
+// from the Sun, which moves nearly linearly with the place; the best point
+// it reaches is kept.
+GeoPlace axisPoint(double jdUt, GeoPlace near, int flag) {
+  constexpr double kStepDeg = 0.01;
+  constexpr double kFarthestDeg = 3.0;
+  const auto offsetAt = [&](const GeoPlace& p, double out[2]) { Discs(p, flag).offset(jdUt, out[0], out[1]); };
+  GeoPlace best = near;
+  double bestApart = kInf;
+  for (int i = 0; i < 4; ++i) {
+    double o[2], dLat[2], dLon[2];
+    offsetAt(near, o);
+    const double apart = std::hypot(o[0], o[1]);
+    if (!(apart < bestApart)) break;
+    best = near;
+    bestApart = apart;
+    offsetAt({near.latDeg + kStepDeg, near.lonDeg, near.heightM}, dLat);
+    offsetAt({near.latDeg, near.lonDeg + kStepDeg, near.heightM}, dLon);
+    const double a = (dLat[0] - o[0]) / kStepDeg, b = (dLon[0] - o[0]) / kStepDeg;
+    const double c = (dLat[1] - o[1]) / kStepDeg, d = (dLon[1] - o[1]) / kStepDeg;
+    const double det = a * d - b * c;
+    if (!(std::fabs(det) > 0.0)) break;
+    const double moveLat = (-o[0] * d + o[1] * b) / det;
+    const double moveLon = (o[0] * c - o[1] * a) / det;
+    if (!(std::fabs(moveLat) < kFarthestDeg && std::fabs(moveLon) < kFarthestDeg) ||
+        std::fabs(near.latDeg + moveLat) > 90.0) {
+      break;
+    }
+    near.latDeg += moveLat;
+    near.lonDeg = std::remainder(near.lonDeg + moveLon, 360.0);
+  }
+  return best;
 }
 
 // Whether gap crosses zero at t in the way a contact does (into the
@@ -335,11 +386,11 @@ Eclipse solarEclipse(const double tret[10], int flags, int flag) {
   e.pathWidthKm = kNaN;
   if (e.type != EclipseType::Partial) {
     e.pathWidthKm = pathWidthKm(e.greatestJd, geo, attr, flag);
-    // The central phase at the place of greatest eclipse, from the discs
+    // The central phase on the axis at greatest eclipse, from the discs
     // seen there: the library's local search misses the shortest ones.
     double c2 = kNaN;
     double c3 = kNaN;
-    centralPhase(Discs({geo[1], geo[0], 0.0}, flag), e.greatestJd, c2, c3);
+    centralPhase(Discs(axisPoint(e.greatestJd, {geo[1], geo[0], 0.0}, flag), flag), e.greatestJd, c2, c3);
     if (!std::isnan(c2) && !std::isnan(c3)) e.durationSeconds = (c3 - c2) * kSecondsPerDay;
   }
   return e;

@@ -175,10 +175,22 @@ bool lengthHolds(const std::filesystem::path& file) {
   throw EphemerisFileError(where + " is damaged; install a good copy (Debian: swe-basic-data)");
 }
 
+// The library's words for a damaged file, outside the quoted names and
+// folders of its other messages (a folder may be called "damaged").
 bool saysDamaged(std::string_view text) {
-  return text.find("damaged") != std::string_view::npos || text.find("corrupt") != std::string_view::npos ||
-         text.find("error in ephemeris file") != std::string_view::npos ||
-         text.find("Read error") != std::string_view::npos;
+  std::string words;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      words.push_back(c);
+    }
+  }
+  for (const char* sign : {"is damaged", "is corrupt", "error in ephemeris file", "Read error"}) {
+    if (words.find(sign) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // The library took a file it could not open for one that is not there:
