@@ -289,26 +289,33 @@ TEST(EclipsesCommand, WhatWasFoundBeforeADamagedFileIsKept) {
   EXPECT_NE(std::string::npos, p.err.find(folder.file("sepl_24.se1"))) << p.err;
 }
 
-// Over the years 1 to 2999 the command printed nothing for half a minute,
-// then everything: each eclipse now goes out as it is found, so the first
-// arrives while the search goes on.
+// Over the years 1 to 2000 the command printed nothing for half a minute,
+// then everything at once. Each eclipse now goes out as it is found: the
+// run stopped as soon as its first record arrives has written a few of
+// the century's 241 solar eclipses, not all of them (they fit in the
+// output's buffer, which held them to the end).
 TEST(EclipsesCommand, EachEclipseIsWrittenAsItIsFound) {
   int fds[2];
   ASSERT_EQ(0, pipe(fds));
-  const pid_t pid = SpawnCli({"eclipses", "--from", "0001-01-01", "--to", "2999-12-31"}, "", fds[1], "/dev/null");
+  const pid_t pid =
+      SpawnCli({"eclipses", "--kind", "solar", "--from", "1000-01-01", "--to", "1099-12-31"}, "", fds[1], "/dev/null");
   ASSERT_GT(pid, 0);
   close(fds[1]);
-  std::string first;
-  char c = 0;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') first.push_back(c);
-  int status = 0;
-  EXPECT_EQ(0, waitpid(pid, &status, WNOHANG)) << "the run had ended with its first record";
+  std::string out;
+  char buf[4096];
+  ssize_t n = 0;
+  while (out.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0) {
+    out.append(buf, static_cast<std::size_t>(n));
+  }
   kill(pid, SIGKILL);
+  int status = 0;
   waitpid(pid, &status, 0);
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
-  const std::vector<QJsonObject> lines = JsonLines(first + "\n");
-  ASSERT_EQ(1u, lines.size()) << first;
-  EXPECT_EQ("0001-", Str(lines[0]["greatest"]).substr(0, 5));
+  const std::vector<QJsonObject> lines = JsonLines(out);
+  ASSERT_FALSE(lines.empty()) << out;
+  EXPECT_LT(lines.size(), 100u);
+  EXPECT_EQ("1000-", Str(lines[0]["greatest"]).substr(0, 5));
 }
 
 // A long search shows a progress bar on stderr when that is a terminal,
