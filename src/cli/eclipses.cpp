@@ -429,6 +429,7 @@ int RunEclipses(const EclipsesOptions& options, std::ostream& out, std::ostream&
     buffer += "Times in " + options.zoneName;
     if (options.zonePlace) buffer += ", the zone of the nearest place: " + PlaceLabel(*options.zonePlace);
     buffer += "\n\n";
+    WriteRecord(out, buffer);
   }
   int written = 0;
   const auto each = [&](const Eclipse& e) {

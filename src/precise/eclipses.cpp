@@ -49,13 +49,6 @@ int sarosOf(double v) { return v == kNoSaros ? 0 : static_cast<int>(v); }
   throw PositionError(message);
 }
 
-// A library call's flags, once CheckAnswer has read its text; its "no"
-// stays a "no" for the caller to judge.
-int heed(int returned, const char* err, int flag) {
-  if (returned < 0) return returned;
-  return CheckAnswer(returned, err, flag);
-}
-
 EclipseType solarType(int flags) {
   if (flags & SE_ECL_ANNULAR_TOTAL) return EclipseType::Hybrid;
   if (flags & SE_ECL_TOTAL) return EclipseType::Total;
@@ -128,8 +121,8 @@ double pathWidthKm(double jdUt, const double geo[2], const double attr[20], int 
   double ignored[20] = {};
   const double diameterKm = std::fabs(attr[3]);
   const double sinAlt = std::sin(attr[5] * kDeg);
-  if (heed(swe_sol_eclipse_where(jdUt - kStep, flag, before, ignored, err), err, flag) < 0 ||
-      heed(swe_sol_eclipse_where(jdUt + kStep, flag, after, ignored, err), err, flag) < 0 || !(sinAlt > 0.0)) {
+  if (CheckAnswer(swe_sol_eclipse_where(jdUt - kStep, flag, before, ignored, err), err, flag) < 0 ||
+      CheckAnswer(swe_sol_eclipse_where(jdUt + kStep, flag, after, ignored, err), err, flag) < 0 || !(sinAlt > 0.0)) {
     return diameterKm;
   }
   // The track's direction, east and north, near the place.
@@ -357,7 +350,9 @@ int localSearch(const Eclipse& eclipse, const GeoPlace& place, int flag, double 
   constexpr int kBackward = 1;
   const int flags = solar ? swe_sol_eclipse_when_loc(end, flag, geo, tret, attr, kBackward, err)
                           : swe_lun_eclipse_when_loc(end, flag, geo, tret, attr, kBackward, err);
-  if (flags < 0) fail(solar ? "find a solar eclipse's local circumstances" : "find a lunar eclipse's local circumstances", err, flag);
+  if (flags < 0) {
+    fail(solar ? "find a solar eclipse's local circumstances" : "find a lunar eclipse's local circumstances", err, flag);
+  }
   CheckAnswer(flags, err, flag);
   return flags > 0 && tret[0] >= start && tret[0] <= end ? flags : 0;
 }
@@ -374,7 +369,9 @@ Eclipse solarEclipse(const double tret[10], int flags, int flag) {
   char err[AS_MAXCH] = {};
   double geo[10] = {};
   double attr[20] = {};
-  if (heed(swe_sol_eclipse_where(e.greatestJd, flag, geo, attr, err), err, flag) < 0) fail("place a solar eclipse", err, flag);
+  if (CheckAnswer(swe_sol_eclipse_where(e.greatestJd, flag, geo, attr, err), err, flag) < 0) {
+    fail("place a solar eclipse", err, flag);
+  }
   e.lonDeg = geo[0];
   e.latDeg = geo[1];
   e.magnitude = attr[8];
@@ -410,7 +407,9 @@ Eclipse lunarEclipse(const double tret[10], int flags, int flag) {
   char err[AS_MAXCH] = {};
   double geo[3] = {};
   double attr[20] = {};
-  if (heed(swe_lun_eclipse_how(e.greatestJd, flag, geo, attr, err), err, flag) < 0) fail("measure a lunar eclipse", err, flag);
+  if (CheckAnswer(swe_lun_eclipse_how(e.greatestJd, flag, geo, attr, err), err, flag) < 0) {
+    fail("measure a lunar eclipse", err, flag);
+  }
   e.umbralMagnitude = attr[0];
   e.penumbralMagnitude = attr[1];
   e.saros = sarosOf(attr[9]);
@@ -431,11 +430,11 @@ Eclipse nextOf(EclipseKind kind, double jd) {
   char err[AS_MAXCH] = {};
   double tret[10] = {};
   if (kind == EclipseKind::Solar) {
-    const int flags = heed(swe_sol_eclipse_when_glob(jd, startFlag, 0, tret, 0, err), err, startFlag);
+    const int flags = CheckAnswer(swe_sol_eclipse_when_glob(jd, startFlag, 0, tret, 0, err), err, startFlag);
     if (flags <= 0) fail("find a solar eclipse", err, startFlag);
     return solarEclipse(tret, flags, EphemerisFlagAt(tret[0]));
   }
-  const int flags = heed(swe_lun_eclipse_when(jd, startFlag, 0, tret, 0, err), err, startFlag);
+  const int flags = CheckAnswer(swe_lun_eclipse_when(jd, startFlag, 0, tret, 0, err), err, startFlag);
   if (flags <= 0) fail("find a lunar eclipse", err, startFlag);
   return lunarEclipse(tret, flags, EphemerisFlagAt(tret[0]));
 }
@@ -461,7 +460,8 @@ UtDate UtDateOf(double jdUt) {
 
 double EclipsesEndJd() { return JulianDayUt(kLastEclipseYear + 1, 1, 1, 0.0); }
 
-void ForEachEclipse(double fromJd, double toJd, bool solar, bool lunar, const std::function<bool(const Eclipse&)>& each) {
+void ForEachEclipse(double fromJd, double toJd, bool solar, bool lunar,
+                    const std::function<bool(const Eclipse&)>& each) {
   toJd = std::min(toJd, EclipsesEndJd());
   if ((!solar && !lunar) || !(toJd > fromJd)) return;
   OpenEphemeris();
@@ -546,7 +546,7 @@ LocalSolar SolarAt(const Eclipse& eclipse, const GeoPlace& place) {
   char err[AS_MAXCH] = {};
   double geo[3] = {place.lonDeg, place.latDeg, place.heightM};
   double how[20] = {};
-  if (heed(swe_sol_eclipse_how(local.contactsJd[2], flag, geo, how, err), err, flag) < 0) {
+  if (CheckAnswer(swe_sol_eclipse_how(local.contactsJd[2], flag, geo, how, err), err, flag) < 0) {
     fail("measure a solar eclipse", err, flag);
   }
   local.magnitude = how[0];

@@ -69,7 +69,8 @@ double EclipsesEndJd();
 // order, as it is found, until each returns false. Throws
 // EphemerisFileError when a data file is damaged, PositionError (or
 // another std::runtime_error) when the library cannot work in that span.
-void ForEachEclipse(double fromJd, double toJd, bool solar, bool lunar, const std::function<bool(const Eclipse&)>& each);
+void ForEachEclipse(double fromJd, double toJd, bool solar, bool lunar,
+                    const std::function<bool(const Eclipse&)>& each);
 
 // Every eclipse of the chosen kinds whose greatest eclipse falls in
 // [fromJd, toJd), in time order. Throws as ForEachEclipse.

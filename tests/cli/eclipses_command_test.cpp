@@ -32,7 +32,9 @@ using testing_support::Process;
 using testing_support::RunCli;
 using testing_support::SpawnCli;
 
-std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // The lines of text from the one that starts with `first` on, each cut at
 // its first two blanks in a row after the indent: the table's labels.
@@ -224,7 +226,8 @@ TEST(EclipsesCommand, ALunarEclipseSeenFromAPlaceInTimeOrderInTheSameWords) {
   EXPECT_EQ(expected, LabelsFrom(p.out, std::string(4, ' ') + "penumbra enters")) << p.out;
   // The times are in order, and those of the contacts are the global part's.
   std::vector<std::string> times;
-  for (std::size_t at = p.out.find("2025-09-07 ", seen); at != std::string::npos; at = p.out.find("2025-09-07 ", at + 1)) {
+  for (std::size_t at = p.out.find("2025-09-07 ", seen); at != std::string::npos;
+       at = p.out.find("2025-09-07 ", at + 1)) {
     times.push_back(p.out.substr(at, 19));
   }
   EXPECT_EQ(expected.size(), times.size()) << p.out;

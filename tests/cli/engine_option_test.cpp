@@ -26,7 +26,9 @@ using testing_support::Copy;
 using testing_support::EphemerisFolder;
 using testing_support::RunCli;
 
-std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Every command that asks the precise engine, at an instant its data files cover.
 const char* const kPreciseCommands[] = {
