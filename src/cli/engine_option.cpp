@@ -1,6 +1,7 @@
 #include "cli/engine_option.h"
 
-#include "cli/report.h"
+#include <atomic>
+
 #include "precise/swiss_engine.h"
 #include "precise/swiss_positions.h"
 
@@ -12,11 +13,25 @@ std::optional<EngineKind> EngineNamed(std::string_view name) {
   return std::nullopt;
 }
 
-const PositionEngine& OpenEngine(EngineKind kind, std::FILE* warnings) {
+const PositionEngine& OpenEngine(EngineKind kind) {
   if (kind == EngineKind::Standard) return StandardEngine();
-  const precise::EngineStatus& status = precise::OpenEphemeris();
-  if (!status.warning.empty()) ReportError("warning: " + status.warning, warnings);
+  precise::OpenEphemeris();
   return precise::SwissEngine();
+}
+
+std::string FallbackLineOnce() {
+  static std::atomic<bool> said{false};
+  if (said.load()) return {};
+  const std::string warning = precise::FallbackWarning();
+  if (warning.empty() || said.exchange(true)) return {};
+  return "orbelia-cli: warning: " + warning + "\n";
+}
+
+void SayFallbackOnce(std::FILE* to) {
+  const std::string line = FallbackLineOnce();
+  if (line.empty()) return;
+  std::fwrite(line.data(), 1, line.size(), to);
+  std::fflush(to);
 }
 
 }  // namespace orbelia

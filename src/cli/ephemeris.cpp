@@ -7,6 +7,7 @@
 
 #include "astro/moon.h"
 #include "astro/terminator.h"
+#include "cli/engine_option.h"
 #include "cli/json_text.h"
 #include "cli/report.h"
 #include "text/angle_text.h"
@@ -132,6 +133,7 @@ int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream
 
   const auto emit = [&](const ObservationState& state) {
     Observe(state, nf, obs, *options.engine);
+    SayFallbackOnce();
     if (options.json) {
       AppendEphemerisJson(buffer, obs, options.terminator);
     } else {
@@ -146,7 +148,9 @@ int RunEphemeris(const EphemerisOptions& options, std::istream& in, std::ostream
       state.degreeMinutes = options.degreeMinutes;
       state.terminator = options.terminator;
       emit(state);
-    } catch (const std::runtime_error& e) {  // InputError or ConvertError
+    } catch (const EphemerisFileError&) {
+      throw;  // every line after would fail alike: the run ends
+    } catch (const std::runtime_error& e) {  // InputError, ConvertError or PositionError
       buffer.clear();
       if (options.json) {
         AppendErrorJson(buffer, text, e.what());

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "cli/engine_option.h"
 #include "cli/places.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
@@ -71,7 +72,8 @@ int Path(const QStringList& args) {
       "Output: one JSON object (distance_km, bearing_deg, final_bearing_deg, long_path_bearing_deg,\n"
       "long_path_distance_km, and from and to: lat_deg, lon_deg, maidenhead, the place taken, and\n"
       "with --at sun_alt_deg and light; then at and gray_line), or text for a person, with the\n"
-      "distance also in statute and nautical miles. Bad arguments give exit status 2.\n"
+      "distance also in statute and nautical miles. Bad arguments give exit status 2; with\n"
+      "--engine precise, a damaged or unreadable data file one line naming it and status 1.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli path --from 'New York' --to Tokyo\n"
@@ -96,13 +98,17 @@ int Path(const QStringList& args) {
   options.reading = ReadReadingMode(parser);
   options.engine = ReadEngine(parser);
   const SystemClock clock;
-  try {
-    CheckPathOptions(options, clock);
-  } catch (const InputError& e) {
-    throw BadArgument{QString::fromStdString(e.what())};
-  }
-  std::ios::sync_with_stdio(false);
-  return WithStdout([&](std::ostream& out) { return RunPath(options, out, clock, nf); });
+  return WithEngineErrors([&] {
+    try {
+      CheckPathOptions(options, clock);
+    } catch (const InputError& e) {
+      throw BadArgument{QString::fromStdString(e.what())};
+    }
+    std::ios::sync_with_stdio(false);
+    const int status = WithStdout([&](std::ostream& out) { return RunPath(options, out, clock, nf); });
+    SayFallbackOnce();
+    return status;
+  });
 }
 
 }  // namespace orbelia::cli

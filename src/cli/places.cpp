@@ -129,6 +129,8 @@ void CheckPathOptions(const PathOptions& options, const Clock& clock) {
   if (!options.at) return;
   try {
     CheckEngineReaches(*options.engine, FromMsTimeLine(UtcOfAt(options, clock)));
+  } catch (const EphemerisFileError&) {
+    throw;  // the installation's fault, not the instant's
   } catch (const std::runtime_error& e) {  // InputError, ConvertError or PositionError
     throw InputError(std::string("--at: ") + e.what());
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli/engine_option.h"
 #include "cli/json_text.h"
 #include "cli/places.h"
 #include "cli/report.h"
@@ -157,11 +158,15 @@ void CheckSkyOptions(const SkyOptions& options, const Clock& clock) {
     CheckEngineReaches(*options.engine, FromMsTimeLine(zone.utcOfWall(firstMs) - kSkyDayMarginMs));
     const std::int64_t endMs = zone.utcOfWall(firstMs + std::int64_t{options.days} * kMsPerDay);
     CheckEngineReaches(*options.engine, FromMsTimeLine(endMs + kSkyDayMarginMs));
+  } catch (const EphemerisFileError&) {
+    throw;  // the installation's fault, not the days'
   } catch (const PositionError& e) {
     throw InputError(std::string("--engine: the days lie ") + e.what());
   }
   try {
     if (options.at) CheckEngineReaches(*options.engine, FromMsTimeLine(UtcOfAt(options, clock)));
+  } catch (const EphemerisFileError&) {
+    throw;
   } catch (const PositionError& e) {
     throw InputError(std::string("--at: ") + e.what());
   }
@@ -234,6 +239,7 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
   if (options.at) {
     atUtcMs = UtcOfAt(options, clock);
     now = SkyAt(options.place, FromMsTimeLine(atUtcMs), *options.engine);
+    SayFallbackOnce();
   }
 
   // What --at adds: the light, the local mean solar time and the locator.
@@ -295,6 +301,7 @@ int RunSky(const SkyOptions& options, std::ostream& out, const Clock& clock, con
   for (int i = 0; i < options.days; ++i) {
     ComputeDayEvents(options.place, DateOfWallMs(firstMidnight + std::int64_t{i} * kMsPerDay), zone, day,
                      *options.engine);
+    SayFallbackOnce();
     if (options.json) {
       AppendSkyJson(buffer, day, zone, now ? &*now : nullptr, nowExtra, extra);
     } else {

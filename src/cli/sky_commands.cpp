@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/eclipses.h"
+#include "cli/engine_option.h"
 #include "cli/ephemeris.h"
 #include "cli/option_values.h"
 #include "cli/sky.h"
@@ -12,6 +13,65 @@
 #include "platform/zone_clock.h"
 
 namespace orbelia::cli {
+namespace {
+
+// --mode place: the clock of the place's own zone, that of the place
+// named, or of the place nearest a typed point (then named in nearest).
+struct PlaceZone {
+  const Clock* clock = nullptr;
+  std::string name;
+  std::optional<Place> nearest;
+};
+
+PlaceZone PlaceZoneOf(const ResolvedPlace& user, double latDeg, double lonDeg) {
+  const Gazetteer& gazetteer = Gazetteer::Shared();
+  const Place& zonePlace = user.place ? *user.place : gazetteer.at(gazetteer.nearest(latDeg, lonDeg));
+  PlaceZone zone;
+  zone.clock = ZoneClock::Named(zonePlace.zone);
+  if (zone.clock == nullptr) {
+    throw Failure{QString::fromStdString("--mode place: the zone " + Echo(zonePlace.zone) + " of " +
+                                         PlaceLabel(zonePlace) + " is not in the system's time zone database")};
+  }
+  zone.name = zonePlace.zone;
+  if (!user.place) zone.nearest = zonePlace;
+  return zone;
+}
+
+// ephemeris once its command line has read.
+int RunEphemerisCommand(const QCommandLineParser& parser) {
+  EphemerisOptions options;
+  for (const QString& at : parser.values("at")) options.instants.push_back(at.toStdString());
+  options.readStdin = parser.isSet("stdin");
+  options.degreeMinutes = parser.isSet("dm");
+  options.terminator = parser.isSet("terminator");
+  options.json = ReadJsonFormat(parser);
+  options.reading = ReadReadingMode(parser);
+  options.engine = ReadEngine(parser);
+  const SystemClock clock;
+  // Instants given as arguments are checked before anything is printed,
+  // against the calendar and the engine's years.
+  for (const std::string& at : options.instants) {
+    try {
+      CheckEngineReaches(*options.engine, ObservationUtc(StateOfInstant(ParseIsoInstant(at), options.reading, clock)));
+    } catch (const EphemerisFileError&) {
+      throw;  // the installation's fault, not the instant's
+    } catch (const std::runtime_error& e) {  // InputError, ConvertError or PositionError
+      throw BadArgument{QString::fromStdString(std::string("--at: ") + e.what())};
+    }
+  }
+
+  std::ios::sync_with_stdio(false);
+  FdOutputBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  try {
+    return RunEphemeris(options, std::cin, out, clock, SystemNumberFormat());
+  } catch (const OutputError&) {
+    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
+    throw;
+  }
+}
+
+}  // namespace
 
 int Ephemeris(const QStringList& args) {
   QCommandLineParser parser;
@@ -28,7 +88,8 @@ int Ephemeris(const QStringList& args) {
       "and the exit status is then 1. Bad arguments give exit status 2; output that cannot be\n"
       "written (a full disk) ends the run with status 1. A closed pipe (| head) ends it at once\n"
       "through SIGPIPE, silently, as it does other tools (the shell shows status 141); with\n"
-      "SIGPIPE ignored, with status 1.\n"
+      "SIGPIPE ignored, with status 1. With --engine precise, a damaged or unreadable data file\n"
+      "ends the run with one line naming it and status 1.\n"
       "\n"
       "JSON fields (angles in degrees, north and east positive):\n"
       "  utc                          the instant in UTC, ISO 8601 with milliseconds\n"
@@ -66,35 +127,7 @@ int Ephemeris(const QStringList& args) {
   parser.addOption(kEngineOption);
   AddReadingOptions(parser);
   if (!Parse(parser, "ephemeris", args, {"at"})) return 0;
-
-  EphemerisOptions options;
-  for (const QString& at : parser.values("at")) options.instants.push_back(at.toStdString());
-  options.readStdin = parser.isSet("stdin");
-  options.degreeMinutes = parser.isSet("dm");
-  options.terminator = parser.isSet("terminator");
-  options.json = ReadJsonFormat(parser);
-  options.reading = ReadReadingMode(parser);
-  options.engine = ReadEngine(parser);
-  const SystemClock clock;
-  // Instants given as arguments are checked before anything is printed,
-  // against the calendar and the engine's years.
-  for (const std::string& at : options.instants) {
-    try {
-      CheckEngineReaches(*options.engine, ObservationUtc(StateOfInstant(ParseIsoInstant(at), options.reading, clock)));
-    } catch (const std::runtime_error& e) {  // InputError, ConvertError or PositionError
-      throw BadArgument{QString::fromStdString(std::string("--at: ") + e.what())};
-    }
-  }
-
-  std::ios::sync_with_stdio(false);
-  FdOutputBuffer buffer(STDOUT_FILENO);
-  std::ostream out(&buffer);
-  try {
-    return RunEphemeris(options, std::cin, out, clock, SystemNumberFormat());
-  } catch (const OutputError&) {
-    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
-    throw;
-  }
+  return WithEngineErrors([&] { return RunEphemerisCommand(parser); });
 }
 
 int Sky(const QStringList& args) {
@@ -125,7 +158,8 @@ int Sky(const QStringList& args) {
       "event does not happen; the Sun's and the Moon's state is normal, up_all_day, down_all_day, or\n"
       "no_such_day for a date that the zone's clocks skip. Or text for a person: the events in time\n"
       "order, a time followed by its offset where that is not the day's or the clocks repeat the\n"
-      "hour; --dm writes the place in degrees and minutes. Bad arguments give exit status 2.\n"
+      "hour; --dm writes the place in degrees and minutes. Bad arguments give exit status 2; with\n"
+      "--engine precise, a damaged or unreadable data file one line naming it and status 1.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli sky --user 52.52,13.405 --date 2024-06-21 --format text\n"
@@ -164,25 +198,20 @@ int Sky(const QStringList& args) {
   const SystemClock systemClock;
   const Clock* clock = &systemClock;
   if (placeMode) {
-    // The named place's zone, or that of the place nearest the point.
-    const Gazetteer& gazetteer = Gazetteer::Shared();
-    const Place& zonePlace =
-        user.place ? *user.place : gazetteer.at(gazetteer.nearest(options.place.latDeg, options.place.lonDeg));
-    clock = ZoneClock::Named(zonePlace.zone);
-    if (clock == nullptr) {
-      throw Failure{QString::fromStdString("--mode place: the zone " + Echo(zonePlace.zone) + " of " +
-                                           PlaceLabel(zonePlace) + " is not in the system's time zone database")};
-    }
-    options.zoneName = zonePlace.zone;
-    if (!user.place) options.zonePlace = zonePlace;
+    const PlaceZone zone = PlaceZoneOf(user, options.place.latDeg, options.place.lonDeg);
+    clock = zone.clock;
+    options.zoneName = zone.name;
+    options.zonePlace = zone.nearest;
   }
   options.engine = ReadEngine(parser);
-  try {
-    CheckSkyOptions(options, *clock);
-  } catch (const InputError& e) {
-    throw BadArgument{QString::fromStdString(e.what())};
-  }
-  return WithStdout([&](std::ostream& out) { return RunSky(options, out, *clock, nf); });
+  return WithEngineErrors([&] {
+    try {
+      CheckSkyOptions(options, *clock);
+    } catch (const InputError& e) {
+      throw BadArgument{QString::fromStdString(e.what())};
+    }
+    return WithStdout([&](std::ostream& out) { return RunSky(options, out, *clock, nf); });
+  });
 }
 
 int Eclipses(const QStringList& args) {
@@ -194,24 +223,29 @@ int Eclipses(const QStringList& args) {
       "Delta T, its place, magnitude, gamma, the central duration and path width there, and its\n"
       "saros. A lunar eclipse: its type (total, partial, penumbral), the umbral and penumbral\n"
       "magnitudes, the contacts P1 U1 U2 U3 U4 P4 and its saros. With --user, what the place sees:\n"
-      "for the Sun the contacts C1 C2 maximum C3 C4 with the Sun's altitude at each, the magnitude,\n"
-      "the obscuration (the fraction of the Sun's disc covered), the time of totality or\n"
-      "annularity, and whether it begins before sunrise or ends after sunset; for the Moon the\n"
-      "contacts that happen while it is above the horizon.\n"
+      "for the Sun whether it is partial, total or annular there, the contacts C1 C2 maximum C3 C4\n"
+      "with the Sun's altitude at each, the magnitude, the obscuration (the fraction of the Sun's\n"
+      "disc covered; a partial eclipse never reads 100 %), the time of totality or annularity, and\n"
+      "whether it begins before sunrise or ends after sunset; for the Moon the contacts and the\n"
+      "greatest eclipse that happen while it is above the horizon, in time order.\n"
       "\n"
-      "With --from alone, the ten from that day; with --to alone, those from today. Days run from\n"
-      "the year 1 to 2999: the data files cover 1800 to 2399, the library's analytical model the\n"
-      "rest, and it ends early in the year 3000.\n"
+      "With --from alone, the ten from that day; with --to alone, those from today. Eclipses are\n"
+      "found whose greatest eclipse falls in the years 1 to 2999 (UT): the data files cover 1800 to\n"
+      "2399, the library's analytical model the rest, and it ends in April 3003. A day after 2999\n"
+      "is refused, and a list of ten stops at the end of 2999 with a warning.\n"
       "\n"
       "Output: JSON Lines, one object per eclipse, instants in UT (ISO 8601 with Z) or null for a\n"
-      "contact that does not happen; or text for a person, times in the --mode's zone. Without the\n"
-      "ephemeris files one warning line goes to stderr and the library's analytical model answers.\n"
-      "--from after --to (or --to before today without --from), a day past 2999, an unknown --kind\n"
-      "or a place that does not read give one line on stderr and exit status 2.\n"
+      "contact that does not happen; or text for a person, times in the --mode's zone (--mode place:\n"
+      "the place's own). Each eclipse is written as it is found; on a terminal a progress bar on\n"
+      "stderr follows a long search. An answer of the library's analytical model in its files'\n"
+      "stead (their years, or the files missing) gives one warning line on stderr. --from after --to\n"
+      "(or --to before today without --from), a day past 2999, an unknown --kind or a place that\n"
+      "does not read give one line on stderr and exit status 2; a damaged or unreadable data file,\n"
+      "one line naming it and status 1, after the eclipses found before it.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli eclipses --from 2026-01-01 --to 2027-12-31 --kind solar\n"
-      "  orbelia-cli eclipses --from 2026-08-12 --to 2026-08-12 --user 40.4168,-3.7038 --format text\n"
+      "  orbelia-cli eclipses --from 2026-08-12 --to 2026-08-12 --user Madrid --mode place --format text\n"
       "  orbelia-cli eclipses --kind lunar --user 30.0444,31.2357 --mode zone --zone 2");
   parser.addOptions({
       {"from", "The first day (UT).", "YYYY-MM-DD"},
@@ -221,38 +255,42 @@ int Eclipses(const QStringList& args) {
                "or a place's name: 'Madrid', 'Paris, FR'.", "LAT,LON|PLACE"},
       {"format", "Output format: json (the default) or text.", "json|text"},
   });
-  AddReadingOptions(parser);
+  AddReadingOptions(parser, true);
   if (!Parse(parser, "eclipses", args)) return 0;
 
   const NumberFormat nf = SystemNumberFormat();
   EclipsesOptions options;
   if (parser.isSet("from")) options.from = parser.value("from").toStdString();
   if (parser.isSet("to")) options.to = parser.value("to").toStdString();
+  std::optional<ResolvedPlace> user;
   if (parser.isSet("user")) {
-    const ResolvedPlace user = ReadPosition(parser.value("user"), nf);
-    options.place = SkyPlaceOf(user);
-    options.named = user.place;
+    user = ReadPosition(parser.value("user"), nf);
+    options.place = SkyPlaceOf(*user);
+    options.named = user->place;
   }
   options.json = ReadJsonFormat(parser);
-  options.reading = ReadReadingMode(parser);
-  const SystemClock clock;
+  bool placeMode = false;
+  options.reading = ReadReadingMode(parser, &placeMode);
+  const SystemClock systemClock;
+  const Clock* clock = &systemClock;
+  if (placeMode) {
+    if (!user) throw BadArgument{"--mode place needs --user LAT,LON or a place"};
+    const PlaceZone zone = PlaceZoneOf(*user, options.place->latDeg, options.place->lonDeg);
+    clock = zone.clock;
+    options.zoneName = zone.name;
+    options.zonePlace = zone.nearest;
+  }
   try {
     if (parser.isSet("kind")) ParseEclipseKind(parser.value("kind").toStdString(), options);
-    CheckEclipsesOptions(options, clock);
+    CheckEclipsesOptions(options, *clock);
   } catch (const InputError& e) {
     throw BadArgument{QString::fromStdString(e.what())};
   }
+  options.progress = isatty(STDERR_FILENO) != 0;
   std::ios::sync_with_stdio(false);
-  FdOutputBuffer buffer(STDOUT_FILENO);
-  std::ostream out(&buffer);
-  try {
-    return RunEclipses(options, out, std::cerr, clock, nf);
-  } catch (const InputError& e) {
-    throw BadArgument{QString::fromStdString(e.what())};
-  } catch (const OutputError&) {
-    if (buffer.error() != 0) throw OutputErrorOf(buffer.error());
-    throw;
-  }
+  return WithEngineErrors([&] {
+    return WithStdout([&](std::ostream& out) { return RunEclipses(options, out, std::cerr, *clock, nf); });
+  });
 }
 
 }  // namespace orbelia::cli

@@ -1,5 +1,7 @@
 #include "geo/geodesic.h"
 
+#include "astro/golden_section.h"
+
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
@@ -45,28 +47,9 @@ LongPath FindLongPath(const Geodesic& wgs84, const GeodesicLine& back, double a1
     wgs84.Inverse(lat, lon, lat2Deg, lon2Deg, s);
     return s;
   };
-  // Golden-section search for the nearest approach.
-  constexpr double kInvPhi = 0.6180339887498949;
-  double lo = 360.0 - a12Deg - 15.0, hi = 360.0 - a12Deg + 15.0;
-  double x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
-  double f1 = missM(x1), f2 = missM(x2);
-  while (hi - lo > 1e-10) {
-    if (f1 <= f2) {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - kInvPhi * (hi - lo);
-      f1 = missM(x1);
-    } else {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + kInvPhi * (hi - lo);
-      f2 = missM(x2);
-    }
-  }
+  // The nearest approach.
   LongPath path;
-  path.arcDeg = (lo + hi) / 2;
+  path.arcDeg = GoldenMinimum(missM, 360.0 - a12Deg - 15.0, 360.0 - a12Deg + 15.0, 1e-10);
   double lat = 0, lon = 0, azi = 0;
   back.ArcPosition(path.arcDeg, lat, lon, azi, path.lengthM);
   return path;

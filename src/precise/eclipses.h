@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace orbelia::precise {
@@ -55,16 +56,28 @@ struct Eclipse {
   double contactsJd[6] = {};
 };
 
-// The library's analytical model, which stands in beyond the data files,
-// ends early in the year 3000: eclipses are found up to the end of 2999.
+// Eclipses are found whose greatest eclipse falls in the years 1 to 2999
+// (UT): the library's analytical model, which stands in beyond the data
+// files, ends in April 3003, and a search needs room past its eclipse.
 inline constexpr int kLastEclipseYear = 2999;
 
+// The end of kLastEclipseYear: 3000-01-01 00:00 UT, a Julian day.
+double EclipsesEndJd();
+
+// Calls each(eclipse) for every eclipse of the chosen kinds whose greatest
+// eclipse falls in [fromJd, toJd) and before EclipsesEndJd(), in time
+// order, as it is found, until each returns false. Throws
+// EphemerisFileError when a data file is damaged, PositionError (or
+// another std::runtime_error) when the library cannot work in that span.
+void ForEachEclipse(double fromJd, double toJd, bool solar, bool lunar,
+                    const std::function<bool(const Eclipse&)>& each);
+
 // Every eclipse of the chosen kinds whose greatest eclipse falls in
-// [fromJd, toJd), in time order. Throws std::runtime_error when the
-// library cannot work in that span.
+// [fromJd, toJd), in time order. Throws as ForEachEclipse.
 std::vector<Eclipse> FindEclipses(double fromJd, double toJd, bool solar, bool lunar);
 
-// The first count eclipses of the chosen kinds from fromJd on.
+// The first count eclipses of the chosen kinds from fromJd on: fewer where
+// the years end.
 std::vector<Eclipse> NextEclipses(double fromJd, int count, bool solar, bool lunar);
 
 // A place on the Earth.
@@ -76,6 +89,8 @@ struct GeoPlace {
 
 // A solar eclipse seen from one place. Contacts are NaN where they do not
 // happen there; altitudes are the Sun's true altitude at each contact.
+// Contacts are in time order, also at the poles, where the library's own
+// search loses them.
 struct LocalSolar {
   bool visible = false;        // some of it happens with the Sun above the horizon
   double contactsJd[5] = {};   // c1, c2, max, c3, c4
@@ -99,6 +114,7 @@ struct LocalLunar {
   bool endsAfterMoonset = false;
 };
 
+// Throw as ForEachEclipse does.
 LocalSolar SolarAt(const Eclipse& eclipse, const GeoPlace& place);
 LocalLunar LunarAt(const Eclipse& eclipse, const GeoPlace& place);
 

@@ -6,15 +6,18 @@
 namespace orbelia::precise {
 
 // The precise engine: the Swiss Ephemeris over its data files (JPL-based,
-// 1800 to 2399), or its analytical model where the files are missing or
-// do not reach. Links no Qt.
+// 1800 to 2399 in swe-basic-data; each file holds 600 years), or its
+// analytical model where the files are missing or do not reach. Links no Qt.
 
 // Where the data files are looked for: $ORBELIA_EPHE_PATH when set, else
-// the folder Debian's swe-basic-data installs.
+// the folder Debian's swe-basic-data installs. The library's own
+// $SE_EPHE_PATH, when set, wins over both (the library reads it itself).
 inline constexpr const char* kDefaultEphemerisPath = "/usr/share/libswe/ephe";
 
-// What opening the ephemeris found. warning is empty when the files are
-// there; otherwise one line saying that the analytical model stands in.
+// What opening the ephemeris found: the folder the library reads, and
+// whether the files of 1800 to 2399 are in it (warning says so when not).
+// Whether an answer came from the files is known only from the library's
+// answers: see FallbackWarning.
 struct EngineStatus {
   std::string path;
   bool files = false;
@@ -34,9 +37,25 @@ std::string FallbackWarning();
 // The library keeps global state: every call into it is made holding this.
 std::mutex& SwissLock();
 
-// The flag that selects the data files, or the analytical model when they
-// are missing: pass it to every computation.
+// The flag that selects the data files; where they are missing the library
+// answers from its analytical model, and CheckAnswer notes it.
 int EphemerisFlag();
+
+// The flag to compute at an instant with: the data files', or the
+// analytical model's where the files for those years were found missing
+// (the library would look for them again on every call). The first
+// question in a span of 600 years asks the library which answers there.
+// Throws as CheckAnswer does. Call it holding SwissLock.
+int EphemerisFlagAt(double jdUt);
+
+// Reads what the library said of one computation: its return value and
+// error text, asked with askedFlag. Throws EphemerisFileError when a data
+// file is damaged or cannot be read, naming it; notes an answer that the
+// analytical model gave in the files' stead (FallbackWarning). With
+// positions (swe_calc), returned holds the flags of the ephemeris that
+// answered, which tell it even when the text does not. Call it holding
+// SwissLock; returns returned.
+int CheckAnswer(int returned, const char* err, int askedFlag, bool positions = false);
 
 // Julian day (UT) of a proleptic Gregorian date and time, and back.
 double JulianDayUt(int year, int month, int day, double hours);
@@ -54,8 +73,9 @@ struct BodyPlace {
   double eclLonDeg = 0.0;  // [0, 360)
   double eclLatDeg = 0.0;
 };
-// Throw PositionError beyond the years that the library reaches, as does
-// EquationOfTimeMin.
+// Throw PositionError beyond the years that the library reaches (its
+// analytical model spans 3000 BC to April AD 3003), and EphemerisFileError
+// when a data file is damaged, as does EquationOfTimeMin.
 BodyPlace SunPlace(double jdUt);
 BodyPlace MoonPlace(double jdUt);
 

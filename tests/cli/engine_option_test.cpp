@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ephemeris_fixtures.h"
 #include "support/json_lines.h"
 #include "support/run_cli.h"
 
@@ -21,7 +22,21 @@ namespace {
 
 using testing_support::JsonLines;
 using testing_support::Process;
+using testing_support::Copy;
+using testing_support::EphemerisFolder;
 using testing_support::RunCli;
+
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Every command that asks the precise engine, at an instant its data files cover.
+const char* const kPreciseCommands[] = {
+    "ephemeris --engine precise --at 2024-04-08T18:17:00Z",
+    "sky --engine precise --user 32.7767,-96.7970 --date 2024-04-08",
+    "path --engine precise --from 32.7767,-96.7970 --to 40.4168,-3.7038 --at 2024-04-08T18:17:00Z",
+    "eclipses --from 2024-04-08 --to 2024-04-08 --user 32.7767,-96.7970",
+};
 
 // The two commands, each with what it prints of the Sun's and the Moon's
 // places, as [value, tolerance] pairs: the standard engine's accuracy
@@ -160,6 +175,121 @@ TEST(EngineOption, InstantsBeyondThePreciseEnginesYearsAreRefusedNotZeros) {
       EXPECT_TRUE(lines[1].contains("error"));
     }
   }
+}
+
+// Damaged data files read as instants beyond the engine's years (status 2)
+// while the library said a file was damaged. Copies cut short, of random
+// bytes or empty are named, status 1, and nothing is printed as if it were
+// an answer; an instant beyond the years stays status 2.
+TEST(EngineOption, DamagedDataFilesAreNamedWithStatusOne) {
+  struct Case {
+    const char* name;
+    const char* damaged;  // the file spoilt; the other is a good copy
+    Copy copy;
+  };
+  const Case cases[] = {
+      {"planets cut short", "sepl_18.se1", Copy::Truncated},
+      {"Moon of random bytes", "semo_18.se1", Copy::Random},
+      {"planets empty", "sepl_18.se1", Copy::Empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EphemerisFolder folder("damaged");
+    for (const char* file : {"sepl_18.se1", "semo_18.se1"}) {
+      folder.add(file, std::string(file) == c.damaged ? c.copy : Copy::Good);
+    }
+    for (const char* command : kPreciseCommands) {
+      SCOPED_TRACE(command);
+      const Process p = RunCli(command, "TZ=UTC " + folder.env());
+      EXPECT_EQ(1, p.status);
+      EXPECT_TRUE(p.out.empty()) << p.out;
+      EXPECT_EQ(1u, LineCount(p.err)) << p.err;
+      EXPECT_EQ(0u, p.err.rfind("orbelia-cli: ", 0)) << p.err;
+      EXPECT_NE(std::string::npos, p.err.find(folder.file(c.damaged))) << p.err;
+    }
+    const Process stdinLines =
+        RunCli("ephemeris --engine precise --stdin", folder.env(), "2024-01-01T00:00:00Z\n2024-01-02T00:00:00Z\n");
+    EXPECT_EQ(1, stdinLines.status);
+    EXPECT_TRUE(stdinLines.out.empty()) << stdinLines.out;
+    EXPECT_NE(std::string::npos, stdinLines.err.find(folder.file(c.damaged))) << stdinLines.err;
+    const Process beyond = RunCli("ephemeris --engine precise --at 3003-06-01T00:00:00Z", folder.env());
+    EXPECT_EQ(2, beyond.status) << beyond.err;
+  }
+}
+
+// The library reads its own SE_EPHE_PATH before the folder it is given:
+// pointed at an empty folder, the analytical model answered in silence.
+TEST(EngineOption, TheLibrarysOwnPathIsHeededAndItsFallbackSaid) {
+  EphemerisFolder empty("library_path");
+  for (const char* command : kPreciseCommands) {
+    SCOPED_TRACE(command);
+    const Process p = RunCli(command, "TZ=UTC SE_EPHE_PATH='" + empty.path() + "'");
+    ASSERT_EQ(0, p.status) << p.err;
+    EXPECT_FALSE(p.out.empty());
+    EXPECT_EQ(1u, LineCount(p.err)) << p.err;
+    EXPECT_EQ(0u, p.err.rfind("orbelia-cli: warning: ", 0)) << p.err;
+    EXPECT_NE(std::string::npos, p.err.find(empty.path())) << p.err;
+    EXPECT_NE(std::string::npos, p.err.find("sepl_18.se1")) << p.err;
+  }
+}
+
+// Years at the ends of the engine's reach on every command into it: an
+// answer (with the analytical model's one warning where no file covers the
+// year), or one line and status 2 beyond it; never an abort. From the North
+// Pole the local search for 2999's eclipses ran past the years and aborted
+// the run, losing what it had found.
+TEST(EngineOption, EveryCommandAnswersOrRefusesAtTheEndsOfTheYears) {
+  struct Case {
+    const char* arguments;
+    int status;
+    bool records;
+  };
+  const Case cases[] = {
+      {"ephemeris --engine precise --at 0001-01-01T12:00:00Z", 0, true},
+      {"ephemeris --engine precise --at 2999-12-31T12:00:00Z", 0, true},
+      {"ephemeris --engine precise --at 3003-06-01T00:00:00Z", 2, false},
+      {"ephemeris --engine precise --at 9999-06-01T00:00:00Z", 2, false},
+      {"sky --engine precise --user 0,0 --date 0001-01-02", 0, true},
+      {"sky --engine precise --user 0,0 --date 2999-12-30", 0, true},
+      {"sky --engine precise --user 0,0 --date 3003-06-01", 2, false},
+      {"sky --engine precise --user 0,0 --date 9999-06-01", 2, false},
+      {"path --engine precise --from 0,0 --to 10,10 --at 0001-01-01T12:00:00Z", 0, true},
+      {"path --engine precise --from 0,0 --to 10,10 --at 2999-12-31T12:00:00Z", 0, true},
+      {"path --engine precise --from 0,0 --to 10,10 --at 3003-06-01T00:00:00Z", 2, false},
+      {"path --engine precise --from 0,0 --to 10,10 --at 9999-06-01T00:00:00Z", 2, false},
+      {"eclipses --from 0001-01-01 --to 0001-12-31 --user 0,0", 0, true},
+      {"eclipses --from 2999-01-01 --to 2999-12-31 --user 90,0", 0, true},
+      {"eclipses --from 2999-06-01 --user -90,0", 0, true},
+      {"eclipses --from 3003-01-01", 2, false},
+      {"eclipses --from 9999-01-01 --to 9999-12-31", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Process p = RunCli(c.arguments, "TZ=UTC");
+    EXPECT_EQ(c.status, p.status) << p.err;
+    EXPECT_EQ(c.records, !JsonLines(p.out).empty()) << p.out;
+    // Each line on stderr is the tool's own: a warning or the one error.
+    std::size_t start = 0;
+    while (start < p.err.size()) {
+      EXPECT_EQ(start, p.err.find("orbelia-cli: ", start)) << p.err;
+      start = p.err.find('\n', start) + 1;
+      if (start == 0) break;
+    }
+    if (c.status == 2) {
+      EXPECT_EQ(1u, LineCount(p.err)) << p.err;
+    }
+  }
+}
+
+// Outside the years of the installed files (1800 to 2399) the library's
+// analytical model answers; that is said once, naming the file missing.
+TEST(EngineOption, YearsWithoutDataFilesAreSaidOnce) {
+  const Process p = RunCli("ephemeris --engine precise --at 1000-01-01T00:00:00Z --at 1000-06-01T00:00:00Z");
+  ASSERT_EQ(0, p.status) << p.err;
+  EXPECT_EQ(2u, JsonLines(p.out).size());
+  EXPECT_EQ(1u, LineCount(p.err)) << p.err;
+  EXPECT_EQ(0u, p.err.rfind("orbelia-cli: warning: ", 0)) << p.err;
+  EXPECT_NE(std::string::npos, p.err.find("sepl_06.se1")) << p.err;
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 #include "precise/swiss_engine.h"
 
+#include <swephexp.h>
+
+#include <mutex>
+
 namespace orbelia::precise {
 namespace {
 
@@ -175,12 +179,98 @@ TEST(LocalCircumstances, LunarEclipseRisingOverBarcelona) {
   }
 }
 
-// Near the end of the analytical model the search runs out: the list then
-// ends early instead of holding eclipses at no instant.
-TEST(SolarEclipses, ListEndsWhereTheModelEnds) {
-  const std::vector<Eclipse> found = NextEclipses(JulianDayUt(3002, 1, 1, 0.0), 10, true, true);
+// Eclipses are found up to the end of 2999: a list asked for from within
+// 2999 stops there (it ran on into 3002), and one asked for past it is empty.
+TEST(SolarEclipses, TheListStopsAtTheEndOf2999) {
+  const std::vector<Eclipse> found = NextEclipses(JulianDayUt(2999, 6, 1, 0.0), 10, true, true);
+  EXPECT_FALSE(found.empty());
   EXPECT_LT(found.size(), 10u);
-  for (const Eclipse& e : found) EXPECT_TRUE(std::isfinite(e.greatestJd));
+  for (const Eclipse& e : found) EXPECT_EQ(2999, UtDateOf(e.greatestJd).year);
+  EXPECT_DOUBLE_EQ(JulianDayUt(3000, 1, 1, 0.0), EclipsesEndJd());
+  EXPECT_TRUE(FindEclipses(JulianDayUt(3000, 1, 1, 0.0), JulianDayUt(3002, 1, 1, 0.0), true, true).empty());
+}
+
+// The library's local search looked forward for the next eclipse seen from
+// the place: from a pole, after the last of 2999 it ran past the years and
+// threw. Every eclipse of 2999 has an answer at both poles.
+TEST(LocalCircumstances, EveryEclipseOf2999HasAnAnswerAtThePoles) {
+  for (const Eclipse& e : FindEclipses(JulianDayUt(2999, 1, 1, 0.0), EclipsesEndJd(), true, true)) {
+    for (const double lat : {90.0, -90.0}) {
+      SCOPED_TRACE(std::to_string(e.greatestJd) + " at " + std::to_string(lat));
+      if (e.kind == EclipseKind::Solar) {
+        EXPECT_NO_THROW(SolarAt(e, {lat, 0.0, 0.0}));
+      } else {
+        EXPECT_NO_THROW(LunarAt(e, {lat, 0.0, 0.0}));
+      }
+    }
+  }
+}
+
+// The library's magnitude at a place and instant (0 when the discs do not
+// overlap), the authority the contacts are held to.
+double LibraryMagnitude(double jdUt, const GeoPlace& p) {
+  double geo[3] = {p.lonDeg, p.latDeg, p.heightM};
+  double attr[20] = {};
+  char err[256] = {};
+  const std::lock_guard<std::mutex> lock(SwissLock());
+  swe_sol_eclipse_how(jdUt, EphemerisFlag(), geo, attr, err);
+  return attr[0];
+}
+
+// At the South Pole on 2042-10-14 the library's own contacts came out of
+// order (C1 02:50:08, maximum 02:54:16, C4 02:44:07; at 89.99 S its C4,
+// 03:05:50, is as wrong: its magnitude there falls to 0 by 02:58:30). At
+// the poles and beside them, every solar eclipse of 2040 to 2045 seen
+// there has its contacts in order, the discs touching at each: the
+// library's magnitude is 0 twenty seconds outside and above 0 inside.
+TEST(LocalCircumstances, ContactsInOrderAtThePoles) {
+  const GeoPlace places[] = {{-90.0, 0.0, 0.0}, {90.0, 0.0, 0.0}, {-89.99, 0.0, 0.0}, {89.99, 180.0, 0.0}};
+  constexpr double kSlack = 20.0 / 86400;
+  int seen = 0;
+  for (const Eclipse& e : FindEclipses(Jd(2040, 1, 1, 0, 0, 0), Jd(2046, 1, 1, 0, 0, 0), true, false)) {
+    for (const GeoPlace& p : places) {
+      const LocalSolar l = SolarAt(e, p);
+      if (!l.visible) continue;
+      ++seen;
+      SCOPED_TRACE(std::to_string(e.greatestJd) + " at " + std::to_string(p.latDeg));
+      const double* c = l.contactsJd;
+      EXPECT_LT(c[0], c[2]);
+      EXPECT_LT(c[2], c[4]);
+      if (!std::isnan(c[1])) {
+        EXPECT_TRUE(c[0] < c[1] && c[1] < c[2] && c[2] < c[3] && c[3] < c[4]);
+      }
+      if (l.sunAltDeg[0] > 0.0) {
+        EXPECT_EQ(0.0, LibraryMagnitude(c[0] - kSlack, p));
+        EXPECT_GT(LibraryMagnitude(c[0] + kSlack, p), 0.0);
+      }
+      if (l.sunAltDeg[4] > 0.0) {
+        EXPECT_GT(LibraryMagnitude(c[4] - kSlack, p), 0.0);
+        EXPECT_EQ(0.0, LibraryMagnitude(c[4] + kSlack, p));
+      }
+    }
+  }
+  EXPECT_GT(seen, 8);
+}
+
+// The central duration was missing for the shortest central eclipses,
+// where the library's local search finds no second contact: every central
+// eclipse of 1900 to 2100 has one, and the annular eclipse of 1966-05-20
+// lasted 5 s on the central line at greatest eclipse (Five Millennium
+// Canon).
+TEST(SolarEclipses, EveryCentralEclipseHasItsDuration) {
+  int central = 0;
+  for (const Eclipse& e : FindEclipses(Jd(1900, 1, 1, 0, 0, 0), Jd(2101, 1, 1, 0, 0, 0), true, false)) {
+    if (e.type == EclipseType::Partial) continue;
+    ++central;
+    const UtDate d = UtDateOf(e.greatestJd);
+    SCOPED_TRACE(std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day));
+    EXPECT_TRUE(std::isfinite(e.durationSeconds));
+    EXPECT_GT(e.durationSeconds, 0.0);
+    if (d.year == 1966 && d.month == 5) {
+      EXPECT_NEAR(5.0, e.durationSeconds, 1.5);
+    }
+  }
+  EXPECT_GT(central, 250);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace orbelia::precise {
 namespace {
@@ -30,6 +31,21 @@ TEST(SwissEngine, DeltaTAndTheSunAtTheEquinox) {
   EXPECT_NEAR(0.0, sun.decDeg, 0.01);
   EXPECT_NEAR(0.0, std::remainder(sun.eclLonDeg, 360.0), 0.01);
   EXPECT_NEAR(1.4894e8, sun.distanceKm, 0.0005e8);
+}
+
+// The library answers from its analytical model where no data file holds
+// the years (the installed ones hold 1800 to 2399): that was said only
+// when the files were missing altogether. An answer from the files says
+// nothing; one from the model, which file it lacked.
+TEST(SwissEngine, AnAnswerOfTheAnalyticalModelIsSaid) {
+  SunPlace(JulianDayUt(2024, 4, 8, 18.0));
+  MoonPlace(JulianDayUt(2024, 4, 8, 18.0));
+  EXPECT_EQ("", FallbackWarning());
+  MoonPlace(JulianDayUt(1000, 1, 1, 0.0));
+  const std::string warning = FallbackWarning();
+  EXPECT_NE(std::string::npos, warning.find("analytical model")) << warning;
+  EXPECT_NE(std::string::npos, warning.find("sepl_06.se1")) << warning;
+  EXPECT_EQ(std::string::npos, warning.find('\n')) << warning;
 }
 
 }  // namespace
