@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "astro/position_engine.h"
+#include "astro/sunrise.h"
 #include "cli/engine_option.h"
 #include "cli/json_text.h"
 #include "cli/places.h"
@@ -255,9 +256,10 @@ void AppendEclipseText(std::string& out, const Eclipse& e, const std::optional<p
   out += ":\n";
   rows.clear();
   // The Moon's contacts are those seen, refraction lifting it: only the
-  // Sun's are said to be below the horizon.
+  // Sun's are said to be below the horizon, by the rule of sunrise, as the
+  // map's shadow reads it.
   const auto altitudeText = [&](const char* body, double deg) {
-    const bool below = deg < 0 && body[0] == 'S';
+    const bool below = deg < kSunriseAltDeg && body[0] == 'S';
     return std::string("  ") + body + " at " + Fixed(deg, 1, nf) + "\xC2\xB0" + (below ? " (below the horizon)" : "");
   };
   if (solar) {

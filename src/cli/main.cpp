@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "astro/position_engine.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
 
@@ -74,6 +75,13 @@ int main(int argc, char** argv) {
   } catch (const OutputError& e) {
     ReportError(e.what());
     return kStatusFailed;
+  } catch (const EphemerisFileError& e) {
+    // Each command says these itself; here so that none ever aborts.
+    ReportError(e.what());
+    return kStatusFailed;
+  } catch (const PositionError& e) {
+    ReportError(e.what());
+    return kStatusBadArguments;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 #include "astro/position_engine.h"
 #include "astro/sunrise.h"
@@ -235,13 +236,13 @@ int limitsAt(double jdUt, GeoPoint out[2], bool firstRising[2]) {
 // The central line and the limits, sampled over the central phase.
 void tracePath(SolarEclipse& e, double centralBegin, double centralEnd) {
   constexpr double kStepDays = 60.0 / 86400.0;
-  const int flag = EphemerisFlag();
   const auto centreAt = [&](double jd, GeoPoint& g) {
     double geopos[10] = {};
     double attr[20] = {};
-    char err[256] = {};
+    char err[AS_MAXCH] = {};
     const std::lock_guard<std::mutex> lock(SwissLock());
-    const int ret = swe_sol_eclipse_where(jd, flag, geopos, attr, err);
+    const int flag = EphemerisFlagAt(jd);
+    const int ret = CheckAnswer(swe_sol_eclipse_where(jd, flag, geopos, attr, err), err, flag);
     if (ret <= 0 || (ret & SE_ECL_CENTRAL) == 0) return false;
     g = {geopos[1], geopos[0]};
     return true;
@@ -375,6 +376,11 @@ std::shared_ptr<const SolarEclipse> SolarEclipseAt(double jdUt) {
 }
 
 EclipseFrame EclipseFrameAt(double jdUt) {
+  // The same end as the eclipse lists', whatever the positions reach; an
+  // eclipse of the last day of it may run a few hours on.
+  if (jdUt >= EclipsesEndJd() + kLongestSpanDays) {
+    throw PositionError("eclipses are found in the years 1 to " + std::to_string(kLastEclipseYear));
+  }
   EclipseFrame f;
   f.jdUt = jdUt;
   OpenEphemeris();
@@ -400,9 +406,9 @@ EclipseFrame EclipseFrameAt(double jdUt) {
   double geopos[3] = {0, 0, 0};
   double attr[20] = {};
   char err[AS_MAXCH] = {};
-  const int flag = EphemerisFlag();
   const std::lock_guard<std::mutex> lock(SwissLock());
-  if (swe_lun_eclipse_how(jdUt, flag, geopos, attr, err) >= 0) {
+  const int flag = EphemerisFlagAt(jdUt);
+  if (CheckAnswer(swe_lun_eclipse_how(jdUt, flag, geopos, attr, err), err, flag) >= 0) {
     f.umbralMagnitude = attr[0];
     f.penumbralMagnitude = attr[1];
   }

@@ -60,7 +60,7 @@ bool Collect(double fromJd, double toJd, int limit, EclipsePage& page) {
       }
     } catch (const std::exception& e) {
       whole = false;
-      if (dynamic_cast<const EphemerisFileError*>(&e) != nullptr || jd < EclipseListEndJd() - kLastSeasonDays) {
+      if (dynamic_cast<const EphemerisFileError*>(&e) != nullptr || jd < precise::EclipsesEndJd() - kLastSeasonDays) {
         AddNote(page, EclipseFailureNote(e, "The search stopped at " + DateText(jd)));
       }
     }
@@ -72,7 +72,7 @@ bool Collect(double fromJd, double toJd, int limit, EclipsePage& page) {
 
 // The first `count` eclipses from fromJd on.
 void SearchFrom(double fromJd, int count, EclipsePage& page) {
-  Collect(fromJd, EclipseListEndJd(), count, page);
+  Collect(fromJd, precise::EclipsesEndJd(), count, page);
   // Short of the count with no fault said: the engine's years have ended.
   if (static_cast<int>(page.eclipses.size()) < count && page.note.empty()) {
     page.atEnd = true;
@@ -138,7 +138,6 @@ std::string EngineNoteLine(std::string_view message, bool capital) {
   return line;
 }
 
-double EclipseListEndJd() { return precise::JulianDayUt(precise::kLastEclipseYear + 1, 1, 1, 0.0); }
 
 std::string EclipseFailureNote(const std::exception& e, const std::string& what) {
   // A damaged file is the installation's fault, whatever the date.
@@ -152,7 +151,7 @@ std::string EclipseFailureNote(const std::exception& e, const std::string& what)
 
 EclipsePage FindEclipsePage(const EclipsePageRequest& request) {
   EclipsePage page;
-  const double endJd = EclipseListEndJd();
+  const double endJd = precise::EclipsesEndJd();
   if (request.direction == EclipsePageRequest::Direction::From) {
     const double fromJd = std::max(request.jdUt, kEclipseListFirstJd);
     page.atStart = fromJd <= kEclipseListFirstJd;

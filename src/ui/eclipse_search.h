@@ -16,7 +16,6 @@ namespace orbelia {
 // The window lists the eclipses whose greatest eclipse falls from the
 // first day of its calendar to the end of the engine's last year.
 inline constexpr double kEclipseListFirstJd = 1721425.5;  // 0001-01-01 00:00 UT
-double EclipseListEndJd();                                 // the first instant after precise::kLastEclipseYear
 
 // What one page of the list asks for.
 struct EclipsePageRequest {

@@ -166,7 +166,7 @@ void EclipseWindow::follow(const View& view) {
 void EclipseWindow::showEarlier() {
   EclipsePageRequest request = request_;
   request.direction = EclipsePageRequest::Direction::Before;
-  request.jdUt = page_.eclipses.empty() ? std::min(coversFromJd_, EclipseListEndJd())
+  request.jdUt = page_.eclipses.empty() ? std::min(coversFromJd_, precise::EclipsesEndJd())
                                         : page_.eclipses.front().greatestJd;
   ask(request);
 }

@@ -211,6 +211,24 @@ TEST(EclipsesCommand, APartialEclipseNeverReadsAsTotal) {
   EXPECT_LT(local["magnitude"].toDouble(), 1.0);
 }
 
+// The shadow on the map and the place's circumstances read the Sun as up
+// by one rule, sunrise's (-0.833 deg): at 16:41:43 on 2024-04-08 the Sun
+// stands at -0.3 deg south of Kiritimati, 94.5 % covered and shaded on
+// the map, yet the text called it below the horizon.
+TEST(EclipsesCommand, HorizonRuleOfSunriseInTheText) {
+  const Process p = RunCli(
+      "eclipses --from 2024-04-08 --to 2024-04-08 --kind solar --user -5.5658,-159.6085 --format text --mode gmt");
+  ASSERT_EQ(0, p.status) << p.err;
+  const std::size_t max = p.out.find("maximum");
+  ASSERT_NE(std::string::npos, max) << p.out;
+  const std::string line = p.out.substr(max, p.out.find('\n', max) - max);
+  EXPECT_NE(std::string::npos, line.find("Sun at -0.3")) << line;
+  EXPECT_EQ(std::string::npos, line.find("below the horizon")) << line;
+  const std::size_t first = p.out.find("first contact");
+  ASSERT_NE(std::string::npos, first) << p.out;
+  EXPECT_NE(std::string::npos, p.out.find("below the horizon", first)) << p.out;  // -13.2 deg at C1
+}
+
 // Dhaka sees the whole total lunar eclipse of 2025-09-07: the place's part
 // listed the contacts by name (P1 ... P4) and put the greatest eclipse
 // last; it is in time order, in the global part's words.

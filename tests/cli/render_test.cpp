@@ -368,8 +368,8 @@ TEST_F(RenderCommand, EclipseShadowAsTheWindowDrawsIt) {
 // The precise engine's errors escaped render --eclipse: beyond the Swiss
 // Ephemeris's years the command died (status 134). Now the picture is the
 // map without the shadow, one line says why, once however many frames,
-// and the status is 0. Within its years (its analytical model reaches
-// year 1 and 2999) no such line.
+// and the status is 0. Eclipses end with 2999 here as in the lists, though
+// the positions reach into 3003; within the years no such line.
 TEST_F(RenderCommand, EngineErrorsEscapeRenderEclipseBeyondTheYears) {
   struct Case {
     const char* name;
@@ -380,13 +380,14 @@ TEST_F(RenderCommand, EngineErrorsEscapeRenderEclipseBeyondTheYears) {
   const Case cases[] = {
       {"year 1", "--at 0001-06-01T00:00:00Z", {1, 6, 1, 0, 0, 0, 0}, false},
       {"year 2999", "--at 2999-06-01T00:00:00Z", {2999, 6, 1, 0, 0, 0, 0}, false},
+      {"year 3001, placed but past the eclipses' years", "--at 3001-06-01T00:00:00Z", {3001, 6, 1, 0, 0, 0, 0}, true},
       {"year 3003", "--at 3003-06-01T00:00:00Z", {3003, 6, 1, 0, 0, 0, 0}, true},
       {"year 5000", "--at 5000-06-01T00:00:00Z", {5000, 6, 1, 0, 0, 0, 0}, true},
       {"year 9999", "--at 9999-06-01T00:00:00Z", {9999, 6, 1, 0, 0, 0, 0}, true},
       {"a series in 3003", "--from 3003-06-01T00:00:00Z --to 3003-06-01T02:00:00Z --step 1h --jobs 2",
        {3003, 6, 1, 0, 0, 0, 0}, true},
   };
-  constexpr const char* kLeftOut = "the eclipse shadow is left out: beyond";
+  constexpr const char* kLeftOut = "the eclipse shadow is left out: eclipses are found in the years 1 to 2999";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool series = std::string(c.args).find("--from") != std::string::npos;
@@ -988,7 +989,7 @@ TEST(RenderEvery, EngineErrorsEscapeRenderEclipseSaidOnce) {
   EXPECT_EQ(0, RunRender(options, clock, PointFormat(), err, false, &threeWaits));
   const std::string lines = err.str();
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(), '\n')) << lines;
-  EXPECT_NE(std::string::npos, lines.find("the eclipse shadow is left out: beyond")) << lines;
+  EXPECT_NE(std::string::npos, lines.find("the eclipse shadow is left out: eclipses are found")) << lines;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {

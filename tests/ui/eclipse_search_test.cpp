@@ -50,8 +50,8 @@ TEST(EclipseSearch, AFailureIsOneCleanLine) {
 // the calendar's start (Julian days from the library's own calendar).
 TEST(EclipseSearch, TheListsYears) {
   EXPECT_EQ(precise::JulianDayUt(1, 1, 1, 0.0), kEclipseListFirstJd);
-  EXPECT_EQ(2816787.5, EclipseListEndJd());  // 3000-01-01 00:00 UT
-  const EclipsePage beyond = FindEclipsePage({EclipsePageRequest::Direction::From, EclipseListEndJd(), 10, false, {}});
+  EXPECT_EQ(2816787.5, precise::EclipsesEndJd());  // 3000-01-01 00:00 UT
+  const EclipsePage beyond = FindEclipsePage({EclipsePageRequest::Direction::From, precise::EclipsesEndJd(), 10, false, {}});
   EXPECT_TRUE(beyond.eclipses.empty());
   EXPECT_TRUE(beyond.atEnd);
   EXPECT_EQ("No eclipses to list: they are found up to the end of 2999.", beyond.note);

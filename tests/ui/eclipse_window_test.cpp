@@ -266,7 +266,9 @@ TEST_F(EclipseWindowTest, TheEnginesYearsEndWithANoteNotABox) {
       EXPECT_EQ(std::string::npos, said.find('\n'));
     }
     EXPECT_EQ(c.shadow ? 0 : 1, shadowNotes);
-    EXPECT_EQ(!c.shadow, !form->EngineNote->isHidden());
+    // All four years lie outside the data files' years, so where the shadow
+    // can be placed the note says the less exact model answered.
+    EXPECT_FALSE(form->EngineNote->isHidden());
     EXPECT_TRUE(fx.errors.empty()) << fx.errors.front();
 
     if (!c.shadow) {
