@@ -154,24 +154,15 @@ struct Canvas::State {
   }
   bool readyForText(int x, int y);
   void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
-  void drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
+  void drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t lo = 0,
+                    std::int64_t hi = 0) const;
   void copyImage(int x, int y, const QImage& src) const;
 };
 
-// A thick line: copies of the thin one, moved across the longer axis.
+// A thick line: copies of the thin one, moved across the longer axis,
+// drawn as one line whose every step fills the copies' pixels at once.
 void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
-  if (penWidth == 1) {
-    drawThinLine(x0, y0, x1, y1);
-    return;
-  }
-  const bool xMajor = (x1 > x0 ? x1 - x0 : x0 - x1) >= (y1 > y0 ? y1 - y0 : y0 - y1);
-  for (std::int64_t k = -(penWidth - 1) / 2; k <= penWidth / 2; ++k) {
-    if (xMajor) {
-      drawThinLine(x0, y0 + k, x1, y1 + k);
-    } else {
-      drawThinLine(x0 + k, y0, x1 + k, y1);
-    }
-  }
+  drawThinLine(x0, y0, x1, y1, -(penWidth - 1) / 2, penWidth / 2);
 }
 
 // Bresenham's pixels in closed form: along the major axis, step k (0 up to
@@ -179,8 +170,11 @@ void Canvas::State::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
 // floor((2k*minor + major) / (2*major)) pixels, i.e. the nearest pixel with
 // ties away from the start. The steps are first clipped to the image along
 // the major axis, so at most one row or column of steps is visited whatever
-// the coordinates. The dash phase counts from the line's own start.
-void Canvas::State::drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
+// the coordinates. The dash phase counts from the line's own start. Each
+// step fills the pixels lo to hi across the major axis from its own (a
+// thick line's copies, which share their steps).
+void Canvas::State::drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t lo,
+                                 std::int64_t hi) const {
   if (w <= 0 || h <= 0) return;
   const std::int64_t dx = x1 - x0;
   const std::int64_t dy = y1 - y0;
@@ -213,18 +207,20 @@ void Canvas::State::drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t 
   if (minor == 0) {
     // Rows and columns, most of the map's lines: the same pixels as below,
     // without the per-step arithmetic.
-    if (minorStart < 0 || minorStart >= minorLimit) return;
-    const std::int64_t stride = xMajor ? majorStep : majorStep * (bytesPerLine / 4);
-    QRgb* p = xMajor ? line(static_cast<int>(minorStart)) + (majorStart + majorStep * kFirst)
-                     : line(static_cast<int>(majorStart + majorStep * kFirst)) + minorStart;
-    if (!dashed) {
-      for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) *p = penColor;
-      return;
-    }
-    std::int64_t phase = (kFirst % dashPeriod + dashPhase) % dashPeriod;
-    for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) {
-      if (phase < dashOn) *p = penColor;
-      if (++phase == dashPeriod) phase = 0;
+    for (std::int64_t minorAt = std::max(minorStart + lo, std::int64_t{0});
+         minorAt <= std::min(minorStart + hi, minorLimit - 1); ++minorAt) {
+      const std::int64_t stride = xMajor ? majorStep : majorStep * (bytesPerLine / 4);
+      QRgb* p = xMajor ? line(static_cast<int>(minorAt)) + (majorStart + majorStep * kFirst)
+                       : line(static_cast<int>(majorStart + majorStep * kFirst)) + minorAt;
+      if (!dashed) {
+        for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) *p = penColor;
+        continue;
+      }
+      std::int64_t phase = (kFirst % dashPeriod + dashPhase) % dashPeriod;
+      for (std::int64_t k = kFirst; k <= kLast; ++k, p += stride) {
+        if (phase < dashOn) *p = penColor;
+        if (++phase == dashPeriod) phase = 0;
+      }
     }
     return;
   }
@@ -233,23 +229,30 @@ void Canvas::State::drawThinLine(std::int64_t x0, std::int64_t y0, std::int64_t 
   // 2k*minor can exceed 64 bits for far-away ends).
   const std::int64_t twoMajor = 2 * major;
   const std::int64_t twoMinor = 2 * minor;
-  const __int128 num = static_cast<__int128>(kFirst) * twoMinor + major;
-  std::int64_t q = static_cast<std::int64_t>(num / twoMajor);
-  std::int64_t r = static_cast<std::int64_t>(num % twoMajor);
+  // A line that starts on the image, most of them, needs no division.
+  std::int64_t q = 0;
+  std::int64_t r = major;
+  if (kFirst != 0) {
+    const __int128 num = static_cast<__int128>(kFirst) * twoMinor + major;
+    q = static_cast<std::int64_t>(num / twoMajor);
+    r = static_cast<std::int64_t>(num % twoMajor);
+  }
 
   std::int64_t phase = (kFirst % dashPeriod + dashPhase) % dashPeriod;
   for (std::int64_t k = kFirst; k <= kLast; ++k) {
     const std::int64_t m = minorStart + minorStep * q;
-    if (m >= 0 && m < minorLimit) {
+    const std::int64_t from = std::max(m + lo, std::int64_t{0});
+    const std::int64_t to = std::min(m + hi, minorLimit - 1);
+    if (from <= to) {
       if (!dashed || phase < dashOn) {
         const std::int64_t M = majorStart + majorStep * k;
         if (xMajor) {
-          line(static_cast<int>(m))[M] = penColor;
+          for (std::int64_t a = from; a <= to; ++a) line(static_cast<int>(a))[M] = penColor;
         } else {
-          line(static_cast<int>(M))[m] = penColor;
+          std::fill(line(static_cast<int>(M)) + from, line(static_cast<int>(M)) + to + 1, penColor);
         }
       }
-    } else if ((minorStep > 0) == (m >= minorLimit)) {
+    } else if (minorStep > 0 ? m + lo >= minorLimit : m + hi < 0) {
       break;  // past the far side of the image: nothing more to draw
     }
     if (++phase == dashPeriod) phase = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -222,6 +223,15 @@ class RowPainter {
   // pixels found so far, left unpainted.
   void setRow(int y) { y_ = y; }
 
+  // The pixels whose band the rows painted since the last call set, from
+  // to to (to < from for none): the rest of those rows' bands is -1.
+  void takeWritten(int& from, int& to) {
+    from = writtenFrom_;
+    to = writtenTo_;
+    writtenFrom_ = std::numeric_limits<int>::max();
+    writtenTo_ = -1;
+  }
+
   // The same with the point of pixel i from point(i, x, y, z), asked for
   // only where the covered fraction is worked out.
   template <typename Point>
@@ -301,6 +311,8 @@ class RowPainter {
       left = b;
     }
     if (first <= last) {
+      writtenFrom_ = std::min(writtenFrom_, x0 + first);
+      writtenTo_ = std::max(writtenTo_, x0 + last);
       std::fill(cover_.begin() + first, cover_.begin() + last + 1, 0.0f);
       std::fill(core_.begin() + first, core_.begin() + last + 1, std::uint8_t{0});
     }
@@ -318,6 +330,32 @@ class RowPainter {
   std::vector<std::uint8_t> core_;
   std::vector<CoreRun>& cores_;
   int y_ = 0;
+  int writtenFrom_ = std::numeric_limits<int>::max();
+  int writtenTo_ = -1;
+};
+
+// The contour bands of the row painted and of the row above it, -1 but
+// where a row's shadow wrote them: cleared over that part alone.
+class BandRows {
+ public:
+  explicit BandRows(int width)
+      : now_(static_cast<std::size_t>(std::max(width, 0)), -1), above_(now_) {}
+  int* now() { return now_.data(); }
+  const int* above() const { return above_.data(); }
+  // The row painted becomes the row above; the next starts all -1.
+  void next(RowPainter& painter) {
+    painter.takeWritten(nowFrom_, nowTo_);
+    std::swap(now_, above_);
+    std::swap(nowFrom_, aboveFrom_);
+    std::swap(nowTo_, aboveTo_);
+    if (nowFrom_ <= nowTo_) std::fill(now_.begin() + nowFrom_, now_.begin() + nowTo_ + 1, -1);
+    nowFrom_ = 0;
+    nowTo_ = -1;
+  }
+
+ private:
+  std::vector<int> now_, above_;
+  int nowFrom_ = 0, nowTo_ = -1, aboveFrom_ = 0, aboveTo_ = -1;
 };
 
 // The penumbra, darkened, with its contours; the core's pixels into cores.
@@ -330,7 +368,7 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
   const MapProjection& view = g.projection;
   const bool flat = view.kind() == ProjectionKind::Flat;
   RowPainter painter(field, flat ? ViewRotation{}.m : ViewRotation::of(view).m, cores);
-  std::vector<int> bands(static_cast<std::size_t>(width), -1), above(static_cast<std::size_t>(width), -1);
+  BandRows bands(width);
   if (flat) {
     // Each column a longitude, each row a latitude.
     std::vector<float> cosLon(static_cast<std::size_t>(width)), sinLon(cosLon.size());
@@ -350,7 +388,6 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
     const double capLonDeg = std::atan2(static_cast<double>(c[1]), static_cast<double>(c[0])) / kDeg;
     for (int y = 0; y < height; ++y) {
       const auto p = view.inverse(g.mapWidth / 2.0, y - g.mapY + 0.5);
-      std::fill(bands.begin(), bands.end(), -1);
       if (p) {
         const auto cosLat = static_cast<float>(std::cos(p->latDeg * kDeg));
         const auto sinLat = static_cast<float>(std::sin(p->latDeg * kDeg));
@@ -366,7 +403,7 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
             if (x0 >= x1) return;
             const float* cl = cosLon.data() + x0;
             const float* sl = sinLon.data() + x0;
-            painter.paintBy(row, x0, x1 - x0, bands.data(), above.data(), [&](int i, float& x, float& y, float& z) {
+            painter.paintBy(row, x0, x1 - x0, bands.now(), bands.above(), [&](int i, float& x, float& y, float& z) {
               x = cosLat * cl[i];
               y = cosLat * sl[i];
               z = sinLat;
@@ -393,7 +430,7 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
           }
         }
       }
-      std::swap(bands, above);
+      bands.next(painter);
     }
     return;
   }
@@ -404,14 +441,13 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
   std::vector<std::uint8_t> live;
   ViewRows::Scratch scratch;
   for (int y = 0; y < height; ++y) {
-    std::fill(bands.begin(), bands.end(), -1);
     if (blocks->live(y, painter.cap(), field.capCos(), live)) {
       const ViewRow r = rows->row(y, scratch);
       auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
       painter.setRow(y);
-      painter.paint(row, r.x0, r.count, r.vx, r.vy, r.vz, bands.data(), above.data(), live.data());
+      painter.paint(row, r.x0, r.count, r.vx, r.vy, r.vz, bands.now(), bands.above(), live.data());
     }
-    std::swap(bands, above);
+    bands.next(painter);
   }
 }
 
