@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "render/canvas.h"
 #include "render/geo_painter.h"
 #include "render/map.h"
+#include "render/map_lines.h"
 #include "render/view_base.h"
 
 namespace orbelia {
@@ -492,19 +494,99 @@ void traceLine(GeoPainter& painter, PixelPath& path, const std::vector<precise::
 // inside it, so that they show over dark sea and light land alike.
 using PathLines = std::array<PixelPath, 3>;
 
-void drawPath(Canvas& canvas, GeoPainter& painter, const precise::SolarEclipse& e, const MapGeometry& g,
-              PathLines& paths) {
+// The largest picture whose path's pixels are kept (the window's and a
+// little more): the blank picture they are drawn on once is 16 MB.
+constexpr qint64 kRecordMaxPixels = qint64{1} << 22;
+
+// The path's lines of one eclipse in one view, traced once, and from the
+// second frame on their pixels, set again as they are: the path stays
+// while the shadow moves along it.
+class PathDrawings {
+ public:
+  // Draws the frame's path on canvas, its lines into lines.
+  static void draw(Canvas& canvas, GeoPainter& painter, const std::shared_ptr<const precise::SolarEclipse>& e,
+                   const MapGeometry& g, double topPx, PathLines& lines) {
+    const MapProjection& view = g.projection;
+    const Key key{e.get(),
+                  {view.kind(), view.centreLatDeg(), view.centreLonDeg(), view.widthPx(), view.heightPx(), g.mapX,
+                   g.mapY, canvas.width(), canvas.height()},
+                  topPx,
+                  std::max(1, g.px(kPathWidth + 2.0 * kCasingWidth)),
+                  std::max(2, g.px(kPathWidth))};
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<Drawing>> kept;
+    const std::lock_guard<std::mutex> hold(mutex);
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& d) { return d->key == key; });
+    if (it == kept.end()) {
+      if (kept.size() >= 2) kept.erase(kept.begin());
+      auto d = std::make_unique<Drawing>();
+      d->key = key;
+      d->eclipse = e;
+      const std::vector<precise::GeoPoint>* from[3] = {&e->northLimit, &e->southLimit, &e->centreLine};
+      for (std::size_t i = 0; i < d->lines.size(); ++i) traceLine(painter, d->lines[i], *from[i], 0, from[i]->size());
+      kept.push_back(std::move(d));
+      it = kept.end() - 1;
+    }
+    Drawing& d = **it;
+    lines = d.lines;
+    const qint64 area = static_cast<qint64>(canvas.width()) * canvas.height();
+    if (!d.recorded && (++d.frames == 1 || area > kRecordMaxPixels)) {
+      stroke(canvas, painter, d);
+      return;
+    }
+    if (!d.recorded) {
+      // The second frame of the same view: drawn on a blank picture once,
+      // and what was drawn kept.
+      QImage blank(canvas.width(), canvas.height(), QImage::Format_RGB32);
+      if (blank.isNull()) {
+        stroke(canvas, painter, d);
+        return;
+      }
+      std::memset(blank.bits(), 0, static_cast<std::size_t>(blank.sizeInBytes()));
+      {
+        Canvas c(blank, g.fontPixels());
+        GeoPainter p(c, view, g.mapX, g.mapY, topPx);
+        stroke(c, p, d);
+      }
+      d.pixels = Canvas::drawnPixels(blank, 0);
+      d.recorded = true;
+    }
+    canvas.setPixels(d.pixels);
+    // The canvas left as the strokes leave it.
+    canvas.setPenWidth(d.key.linePx);
+    canvas.setPen(kPathColor, PenStyle::Solid);
+    canvas.setDashPhase(0);
+  }
+
+ private:
+  struct Key {
+    const precise::SolarEclipse* eclipse = nullptr;
+    ViewLines::Key view;
+    double topPx = 0.0;
+    int casingPx = 0;
+    int linePx = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct Drawing {
+    Key key;
+    std::shared_ptr<const precise::SolarEclipse> eclipse;  // holds key.eclipse's address
+    PathLines lines;
+    int frames = 0;  // drawn so far, until recorded
+    bool recorded = false;
+    std::vector<PixelWrite> pixels;
+  };
+
   // The casings first, so that none covers a neighbour's line where the
   // path is narrow on the map.
-  const std::vector<precise::GeoPoint>* lines[3] = {&e.northLimit, &e.southLimit, &e.centreLine};
-  for (std::size_t i = 0; i < paths.size(); ++i) traceLine(painter, paths[i], *lines[i], 0, lines[i]->size());
-  canvas.setPenWidth(std::max(1, g.px(kPathWidth + 2.0 * kCasingWidth)));
-  canvas.setPen(kCasingColor, PenStyle::Solid);
-  for (const PixelPath& path : paths) painter.stroke(path);
-  canvas.setPenWidth(std::max(2, g.px(kPathWidth)));
-  canvas.setPen(kPathColor, PenStyle::Solid);
-  for (const PixelPath& path : paths) painter.stroke(path);
-}
+  static void stroke(Canvas& canvas, GeoPainter& painter, const Drawing& d) {
+    canvas.setPenWidth(d.key.casingPx);
+    canvas.setPen(kCasingColor, PenStyle::Solid);
+    for (const PixelPath& path : d.lines) painter.stroke(path);
+    canvas.setPenWidth(d.key.linePx);
+    canvas.setPen(kPathColor, PenStyle::Solid);
+    for (const PixelPath& path : d.lines) painter.stroke(path);
+  }
+};
 
 // Fills a polygon of pixel points (the pixels whose centres lie inside)
 // with a colour, from the row topPx down.
@@ -801,7 +883,7 @@ void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& f
     std::vector<CoreRun> cores;
     paintShadow(picture, frame, geometry, rows, cores);
     PathLines pathLines;
-    if (frame.solar) drawPath(canvas, painter, *frame.solar, geometry, pathLines);
+    if (frame.solar) PathDrawings::draw(canvas, painter, frame.solar, geometry, topPx, pathLines);
     paintCores(picture, cores);
     drawCore(picture, canvas, painter, frame, geometry, topPx);
     labelContours(canvas, painter, frame, geometry, topPx, pathLines);

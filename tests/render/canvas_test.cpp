@@ -199,6 +199,53 @@ TEST(CanvasLineTo, DashGapsLeaveWhatIsBeneath) {
   EXPECT_EQ(image.pixel(24, 1), kPen);
 }
 
+// A pen k pixels wide draws k copies of the thin line, moved across its
+// longer axis from -(k - 1) / 2 to k / 2, each clipped on its own; with a
+// dash, the same dash in each copy.
+TEST(CanvasLineTo, ThickLineIsItsThinCopies) {
+  struct Case {
+    const char* name;
+    int x0, y0, x1, y1;
+    int width;
+    PenStyle style;
+  };
+  const Case cases[] = {
+      {"shallow, rightwards", 2, 3, 37, 11, 3, PenStyle::Solid},
+      {"steep, upwards", 30, 22, 21, 1, 4, PenStyle::Solid},
+      {"row", 5, 10, 33, 10, 2, PenStyle::Solid},
+      {"column, on the left edge", 0, 2, 0, 20, 4, PenStyle::Solid},
+      {"along the top edge, partly off", -6, 0, 45, 2, 4, PenStyle::Solid},
+      {"from far off the image", -400, -90, 30, 18, 3, PenStyle::Solid},
+      {"off the bottom", 3, 24, 38, 30, 4, PenStyle::Solid},
+      {"dashed diagonal, leftwards", 39, 23, -1, 0, 2, PenStyle::Dashed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage thick = Uniform(40, 24, kBack);
+    QImage copies = thick.copy();
+    {
+      Canvas canvas(thick);
+      canvas.setPen(kPen, c.style);
+      canvas.setPenWidth(c.width);
+      canvas.MoveTo(c.x0, c.y0);
+      canvas.LineTo(c.x1, c.y1);
+    }
+    {
+      Canvas canvas(copies);
+      canvas.setPen(kPen, c.style);
+      const bool xMajor = std::abs(c.x1 - c.x0) >= std::abs(c.y1 - c.y0);
+      for (int k = -(c.width - 1) / 2; k <= c.width / 2; ++k) {
+        const int dx = xMajor ? 0 : k;
+        const int dy = xMajor ? k : 0;
+        canvas.MoveTo(c.x0 + dx, c.y0 + dy);
+        canvas.LineTo(c.x1 + dx, c.y1 + dy);
+      }
+    }
+    EXPECT_TRUE(thick == copies);
+    EXPECT_FALSE(thick == Uniform(40, 24, kBack));
+  }
+}
+
 // A pixel belongs to the ellipse when its centre lies inside or on the
 // ellipse inscribed in the box's pixels. For the 7 x 7 box (centre offsets
 // -3 ... 3, radius 3.5): rows |dy| = 3, 2, 1, 0 reach |dx| <= 1, 2, 3, 3

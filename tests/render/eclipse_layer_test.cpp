@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "render/canvas.h"
 #include "render/map.h"
 #include "render/map_view.h"
+#include "render/view_base.h"
 
 namespace orbelia {
 namespace {
@@ -129,6 +131,53 @@ TEST(EclipseLayer, UmbraSpotAndCasedPath) {
   EXPECT_GE(red, 2);
   EXPECT_GE(light, 2);
   EXPECT_FALSE(picture == before);
+}
+
+
+// The path's lines are kept from frame to frame of one eclipse in one view
+// and their pixels set again from the second frame on: every frame the
+// same picture as the first, drawn anew, also after another view and back.
+TEST(EclipseLayer, KeptPathDrawsAsTheFirstFrame) {
+  const precise::EclipseFrame f = precise::EclipseFrameAt(jd(2024, 4, 8, 18, 40));
+  ASSERT_EQ(precise::EclipseFrame::Kind::Solar, f.kind);
+  struct Look {
+    const char* name;
+    ProjectionKind kind;
+  };
+  const auto draw = [&](const Look& look) {
+    MapView view;
+    view.projection = look.kind;
+    view.centreLatDeg = look.kind == ProjectionKind::Flat ? 0.0 : 30.0;
+    view.centreLonDeg = look.kind == ProjectionKind::Flat ? 0.0 : -90.0;
+    // A size of its own, so that no other test has drawn this path before.
+    MapGeometry g = MapGeometryOf(900, 450);
+    g.projection = ProjectionAt(view, ViewAnchors{}, g.mapWidth, g.mapHeight);
+    const std::shared_ptr<const ViewRows> rows =
+        look.kind == ProjectionKind::Flat ? nullptr : ViewRows::of(look.kind, g.mapWidth, g.mapHeight);
+    QImage picture(900, 450, QImage::Format_RGB32);
+    picture.fill(qRgb(60, 90, 140));
+    Canvas canvas(picture);
+    DrawEclipse(picture, canvas, f, g, rows.get(), 15.0);
+    return picture;
+  };
+  const Look flat{"flat", ProjectionKind::Flat};
+  const Look globe{"globe", ProjectionKind::Globe};
+  const Look azimuthal{"azimuthal", ProjectionKind::Azimuthal};
+  const QImage flatFirst = draw(flat);
+  const QImage globeFirst = draw(globe);
+  for (const Look& look : {flat, globe}) {
+    SCOPED_TRACE(look.name);
+    const QImage& first = look.kind == ProjectionKind::Flat ? flatFirst : globeFirst;
+    for (int frame = 2; frame <= 4; ++frame) {
+      SCOPED_TRACE(frame);
+      EXPECT_TRUE(draw(look) == first);
+    }
+  }
+  // A third view puts the first one's lines out; drawn again, the same.
+  draw(azimuthal);
+  draw(azimuthal);
+  EXPECT_TRUE(draw(flat) == flatFirst);
+  EXPECT_TRUE(draw(flat) == flatFirst);
 }
 
 }  // namespace
