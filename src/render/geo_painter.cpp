@@ -22,7 +22,12 @@ PixelF onRow(PixelF a, PixelF b, double y) {
 }  // namespace
 
 GeoPainter::GeoPainter(Canvas& canvas, const MapProjection& projection, int offsetXPx, int offsetYPx, double topPx)
-    : canvas_(canvas), tracer_(projection, offsetXPx, offsetYPx), topPx_(topPx) {}
+    : canvas_(canvas), tracer_(projection, offsetXPx, offsetYPx), topPx_(topPx) {
+  if (const std::optional<double> period = projection.seamPeriodPx()) {
+    periodPx_ = *period;
+    pastRightPx_ = offsetXPx + projection.widthPx();
+  }
+}
 
 void GeoPainter::meridian(double lonDeg, double fromLatDeg, double toLatDeg) {
   scratch_.clear();
@@ -39,17 +44,40 @@ void GeoPainter::parallel(double latDeg) {
 void GeoPainter::stroke(const PixelPath& path) {
   for (const PixelPath::Run& r : path.runs) {
     if (r.newCurve) phase_ = 0;
-    down_ = false;
-    for (std::uint32_t i = r.begin + 1; i < r.end; ++i) segment(path.points[i - 1], path.points[i]);
-    endRun();
+    const std::int64_t startPhase = phase_;
+    strokeRun(path, r, 0.0);
+    if (periodPx_ > 0.0 && std::any_of(path.points.begin() + r.begin, path.points.begin() + r.end,
+                                       [this](PixelF p) { return pixelOf(p.x) == pastRightPx_; })) {
+      // The copy keeps the run's dash pattern and leaves its phase behind.
+      const std::int64_t endPhase = phase_;
+      phase_ = startPhase;
+      strokeRun(path, r, -periodPx_);
+      phase_ = endPhase;
+    }
   }
   canvas_.setDashPhase(0);
 }
 
+// The run moved right by shiftXPx; moved left, only the segments that reach
+// column 0 are drawn, the others just count along the dash pattern.
+void GeoPainter::strokeRun(const PixelPath& path, const PixelPath::Run& r, double shiftXPx) {
+  down_ = false;
+  const int firstColumn = pastRightPx_ - static_cast<int>(periodPx_);
+  for (std::uint32_t i = r.begin + 1; i < r.end; ++i) {
+    const PixelF a{path.points[i - 1].x + shiftXPx, path.points[i - 1].y};
+    const PixelF b{path.points[i].x + shiftXPx, path.points[i].y};
+    if (shiftXPx < 0.0 && pixelOf(std::max(a.x, b.x)) < firstColumn) {
+      skip(a, b);
+    } else {
+      segment(a, b);
+    }
+  }
+  endRun();
+}
+
 void GeoPainter::segment(PixelF a, PixelF b) {
   if (a.y < topPx_ && b.y < topPx_) {
-    endRun();
-    phase_ += static_cast<std::int64_t>(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
+    skip(a, b);
     return;
   }
   if (a.y < topPx_) {
@@ -69,6 +97,12 @@ void GeoPainter::segment(PixelF a, PixelF b) {
   }
   lineTo(pixelOf(b.x), pixelOf(b.y));
   if (cut) endRun();
+}
+
+// A segment left undrawn still counts along the dash pattern.
+void GeoPainter::skip(PixelF a, PixelF b) {
+  endRun();
+  phase_ += static_cast<std::int64_t>(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
 }
 
 void GeoPainter::lineTo(int x, int y) {

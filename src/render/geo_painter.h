@@ -21,13 +21,21 @@ class GeoPainter {
   void stroke(const PixelPath& path);
 
  private:
+  void strokeRun(const PixelPath& path, const PixelPath::Run& r, double shiftXPx);
   void segment(PixelF a, PixelF b);
+  void skip(PixelF a, PixelF b);
   void lineTo(int x, int y);
   void endRun();
 
   Canvas& canvas_;
   GeoTracer tracer_;
   double topPx_;
+  // The flat map's period and the first column past its right edge: a run
+  // that reaches that column (points up to half a column west of the seam
+  // fall there) is drawn once more a period to the left, where column 0
+  // shows it. Zero period for views without a seam to wrap.
+  double periodPx_ = 0.0;
+  int pastRightPx_ = 0;
   PixelPath scratch_;
   // The pen along the current run.
   bool down_ = false;

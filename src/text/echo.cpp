@@ -7,6 +7,14 @@ namespace {
 
 constexpr std::size_t kEchoLimit = 80;  // characters of the input shown
 
+// The marks, embeddings, overrides and isolates that reorder the text
+// around them: echoed as they are, they could make a message read backwards
+// or hide part of it.
+bool IsBidiControl(std::uint32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 // Length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t Utf8Length(std::string_view s, std::size_t i) {
   const auto c = static_cast<unsigned char>(s[i]);
@@ -23,8 +31,9 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
     if ((cc & 0xC0) != 0x80) return 0;
     cp = (cp << 6) | (cc & 0x3F);
   }
-  // Overlong forms, surrogates and C1 controls (U+0080..U+009F) are escaped too.
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0xA0) return 0;
+  // Overlong forms, surrogates, C1 controls (U+0080..U+009F) and the
+  // bidirectional controls are escaped too.
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0xA0 || IsBidiControl(cp)) return 0;
   return len;
 }
 

@@ -600,7 +600,9 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
 // a terminal's escape or 100,000 characters still give one short line.
 TEST_F(RenderCommand, HostileInputsGiveOneShortEscapedLine) {
   const std::string out = " --out '" + path("x.png") + "'";
-  const std::string hostile[] = {"1\n2", std::string(100000, '7'), "\x1b]0;title\x07\x1b[2J", "\xff\xfe\x80"};
+  // The last one: a right-to-left override and an isolate.
+  const std::string hostile[] = {"1\n2", std::string(100000, '7'), "\x1b]0;title\x07\x1b[2J", "\xff\xfe\x80",
+                                 "gpj\xe2\x80\xae.exe\xe2\x81\xa6"};
   struct Case {
     const char* name;
     std::string before;  // the command and option, up to the value
@@ -638,6 +640,8 @@ TEST_F(RenderCommand, HostileInputsGiveOneShortEscapedLine) {
       EXPECT_EQ(1, std::count(p.err.begin(), p.err.end(), '\n')) << p.err.substr(0, 300);
       EXPECT_LT(p.err.size(), 400u) << p.err.substr(0, 300);
       EXPECT_EQ(std::string::npos, p.err.find_first_of("\x1b\x07\r")) << p.err.substr(0, 300);
+      EXPECT_EQ(std::string::npos, p.err.find("\xe2\x80\xae")) << p.err.substr(0, 300);
+      EXPECT_EQ(std::string::npos, p.err.find("\xe2\x81\xa6")) << p.err.substr(0, 300);
     }
   }
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());

@@ -2,7 +2,10 @@
 // circumferences; Maidenhead locators against published examples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "geo/geodesic.h"
 #include "geo/maidenhead.h"
@@ -111,6 +114,47 @@ TEST(Maidenhead, PublishedExamplesAndEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Maidenhead(c.latDeg, c.lonDeg, c.pairs), c.locator);
+  }
+}
+
+// The locator of latitude latHalf / 2 and longitude lonHalf / 2 degrees in
+// integers alone: the exact answer to compare with.
+std::string ExactLocator(int latHalf, int lonHalf, int pairs) {
+  static constexpr int kRadix[5] = {18, 10, 24, 10, 24};
+  static constexpr char kBase[5] = {'A', '0', 'a', '0', 'a'};
+  std::int64_t units = 1;
+  for (int i = 0; i < pairs; ++i) units *= kRadix[i];
+  // Half-degrees east of -180 (folded) and north of -90, scaled to units.
+  const std::int64_t lonIndex = ((lonHalf + 360) % 720 + 720) % 720 * units / 720;
+  const std::int64_t latIndex = std::min<std::int64_t>((latHalf + 180) * units / 360, units - 1);
+  std::string out;
+  std::int64_t rest = units;
+  for (int i = 0; i < pairs; ++i) {
+    rest /= kRadix[i];
+    out += static_cast<char>(kBase[i] + lonIndex / rest % kRadix[i]);
+    out += static_cast<char>(kBase[i] + latIndex / rest % kRadix[i]);
+  }
+  return out;
+}
+
+TEST(Maidenhead, ExactOnEveryWholeAndHalfDegreeBoundary) {
+  // Scaling by a double landed just below whole numbers: 10, -154 gave BK20xa.
+  EXPECT_EQ(Maidenhead(10, -154), "BK30aa");
+  EXPECT_EQ(Maidenhead(45, -128), "CN65aa");
+  EXPECT_EQ(Maidenhead(-41, -158, 2), "BE19");
+  for (int pairs = 1; pairs <= 5; ++pairs) {
+    int wrong = 0;
+    for (int latHalf = -180; latHalf <= 180; ++latHalf) {
+      for (int lonHalf = -360; lonHalf <= 360; ++lonHalf) {
+        const std::string expected = ExactLocator(latHalf, lonHalf, pairs);
+        const std::string got = Maidenhead(latHalf / 2.0, lonHalf / 2.0, pairs);
+        if (got != expected && ++wrong <= 5) {
+          ADD_FAILURE() << pairs << " pairs at " << latHalf / 2.0 << ", " << lonHalf / 2.0
+                        << ": " << got << ", expected " << expected;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << pairs << " pairs";
   }
 }
 

@@ -100,6 +100,17 @@ TEST(PathLayer, MeetsItselfAtTheSeam) {
   EXPECT_GT(pixeltest::CountDifferences(d.picture, draw(std::nullopt).picture, 0, 0, 250, 500), 100);
 }
 
+TEST(PathLayer, DrawnWithinHalfAColumnWestOfTheSeam) {
+  // Longitude 179.9 lies in column 0 (x = 1000.22, one period past it): the
+  // line up the meridian was drawn off the picture.
+  const Drawn d = draw(MapPath{-60, 179.9, 60, 179.9});
+  const QImage blank = draw(std::nullopt).picture;
+  // Rows of latitudes 50 N to 50 S, clear of the marks at the ends.
+  const int changed = pixeltest::CountDifferences(d.picture, blank, 0, 112, 1, 389) +
+                      pixeltest::CountDifferences(d.picture, blank, 999, 112, 1000, 389);
+  EXPECT_GE(changed, 389 - 112);
+}
+
 TEST(PathLayer, AntipodesDrawNothing) {
   EXPECT_TRUE(IsAntipodal({40, -3.5, -40, 176.5}));
   EXPECT_TRUE(IsAntipodal({90, 0, -90, 45}));  // at a pole every longitude is the pole
