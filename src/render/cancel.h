@@ -6,8 +6,9 @@ namespace orbelia {
 
 // A request to stop drawing and encoding early, for a process asked to
 // end: made from a signal handler or any thread, and polled once a row by
-// the long pixel loops (resampling, the night layer, encoding), which then
-// leave their remaining rows undone. What is drawn from then on is
+// the long pixel loops (resampling, the views' world pictures, the night
+// layer, the eclipse's shadow, encoding) and once a place by the cities'
+// labels, which then leave the rest undone. What is drawn from then on is
 // unfinished, and whoever asked throws it away. The window never asks.
 namespace render_cancel {
 inline std::atomic<bool> requested{false};

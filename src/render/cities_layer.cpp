@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "render/cancel.h"
 #include "render/canvas.h"
 #include "render/map.h"
 
@@ -103,6 +104,7 @@ QRect CitiesLayer::dotBox(const Label& label, const MapGeometry& g) {
 }
 
 void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf) {
+  if (RenderCancelRequested()) return;
   const MapGeometry& g = *frame.geometry;
   const MapProjection& p = g.projection;
   Key key{p.kind(),        p.centreLatDeg(),  p.centreLonDeg(), p.widthPx(),         p.heightPx(),
@@ -120,7 +122,8 @@ void CitiesLayer::prepare(Canvas& canvas, const CitiesFrame& frame, const Number
     }
     key_ = std::move(key);
     place(canvas, frame, nf);
-    placed_ = true;
+    // Cut short: placed again next time.
+    placed_ = !RenderCancelRequested();
     timesSet_ = false;
   }
   setTimes(canvas, frame, nf);
@@ -132,6 +135,7 @@ void CitiesLayer::draw(Canvas& canvas, const MapGeometry& g) const {
   canvas.setBrushSolid(kDotColor);
   const int gap = g.px(kNameToTime);
   for (const Label& l : labels_) {
+    if (RenderCancelRequested()) break;
     const QRect d = dotBox(l, g);
     canvas.Ellipse(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
     canvas.blend(l.box.x(), l.box.y(), names_[l.city]);
@@ -177,6 +181,7 @@ void CitiesLayer::place(Canvas& canvas, const CitiesFrame& frame, const NumberFo
   };
 
   for (std::size_t i = 0; i < scan && labels_.size() < most; ++i) {
+    if (RenderCancelRequested()) return;
     const LatLon at = source.position(i);
     const std::optional<PixelF> q = g.projection.forward(at.latDeg, at.lonDeg);
     if (!q) continue;

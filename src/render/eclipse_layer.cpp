@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "render/cancel.h"
 #include "render/canvas.h"
 #include "render/geo_painter.h"
 #include "render/map.h"
@@ -389,6 +390,7 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
     const float across = std::hypot(c[0], c[1]);
     const double capLonDeg = std::atan2(static_cast<double>(c[1]), static_cast<double>(c[0])) / kDeg;
     for (int y = 0; y < height; ++y) {
+      if (RenderCancelRequested()) return;
       const auto p = view.inverse(g.mapWidth / 2.0, y - g.mapY + 0.5);
       if (p) {
         const auto cosLat = static_cast<float>(std::cos(p->latDeg * kDeg));
@@ -443,6 +445,7 @@ void paintShadow(QImage& picture, const precise::EclipseFrame& frame, const MapG
   std::vector<std::uint8_t> live;
   ViewRows::Scratch scratch;
   for (int y = 0; y < height; ++y) {
+    if (RenderCancelRequested()) return;
     if (blocks->live(y, painter.cap(), field.capCos(), live)) {
       const ViewRow r = rows->row(y, scratch);
       auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
@@ -872,7 +875,7 @@ void drawLunar(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame&
 
 void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& frame, const MapGeometry& geometry,
                  const ViewRows* rows, double topPx) {
-  if (frame.kind == precise::EclipseFrame::Kind::None || picture.isNull()) return;
+  if (frame.kind == precise::EclipseFrame::Kind::None || picture.isNull() || RenderCancelRequested()) return;
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
   GeoPainter painter(canvas, geometry.projection, geometry.mapX, geometry.mapY, topPx);
   if (frame.kind == precise::EclipseFrame::Kind::Lunar) {
@@ -882,6 +885,8 @@ void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& f
     // ground, the umbra's spot on the path, and the contours' labels.
     std::vector<CoreRun> cores;
     paintShadow(picture, frame, geometry, rows, cores);
+    // Unfinished: the path's lines, kept for the frames after, not begun.
+    if (RenderCancelRequested()) return;
     PathLines pathLines;
     if (frame.solar) PathDrawings::draw(canvas, painter, frame.solar, geometry, topPx, pathLines);
     paintCores(picture, cores);

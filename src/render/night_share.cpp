@@ -78,6 +78,7 @@ std::shared_ptr<const NightShare::FullNight> NightShare::night(const QImage* bas
     const LinearLight& linear = linearLight();
     const std::uint32_t nightLight = nightLightWeight();
     for (int y = 0; y < base->height(); ++y) {
+      if (RenderCancelRequested()) return nullptr;
       const QRgb* night = full->pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
       for (auto i = static_cast<std::size_t>(lit->rowStart[static_cast<std::size_t>(y)]);
            i < static_cast<std::size_t>(lit->rowStart[static_cast<std::size_t>(y) + 1]); ++i) {

@@ -15,6 +15,7 @@
 #endif
 
 #include "render/assets.h"
+#include "render/cancel.h"
 #include "render/huge_pages.h"
 #include "render/image_codecs.h"
 #include "render/picture_memory.h"
@@ -388,6 +389,7 @@ void ViewWorlds(const MapProjection& view, int threads, QImage* base, QImage* li
     dayTaps.fit(room);
     nightTaps.fit(room);
     for (int y = y0; y < y1; ++y) {
+      if (RenderCancelRequested()) return;
       const ViewRow r = rows->row(y, scratch);
       textureCoords(m, r.vx, r.vy, r.vz, r.count, u.data(), v.data());
       if (dayBits != nullptr) {
