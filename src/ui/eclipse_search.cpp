@@ -43,31 +43,20 @@ void AddNote(EclipsePage& page, const std::string& note) {
 // the failure stay and the note says why; false then.
 bool Collect(double fromJd, double toJd, int limit, EclipsePage& page) {
   std::vector<precise::Eclipse>& found = page.eclipses;
-  bool whole = true;
+  found.clear();
   try {
-    found = limit > 0 ? precise::NextEclipses(fromJd, limit, true, true)
-                      : precise::FindEclipses(fromJd, toJd, true, true);
-  } catch (const std::exception&) {
-    // Again one at a time, to keep those found before the failure.
-    found.clear();
-    double jd = fromJd;
-    try {
-      while ((limit <= 0 || static_cast<int>(found.size()) < limit) && jd < toJd) {
-        const std::vector<precise::Eclipse> next = precise::NextEclipses(jd, 1, true, true);
-        if (next.empty()) break;
-        found.push_back(next.front());
-        jd = next.front().greatestJd + kPastOneDays;
-      }
-    } catch (const std::exception& e) {
-      whole = false;
-      if (dynamic_cast<const EphemerisFileError*>(&e) != nullptr || jd < precise::EclipsesEndJd() - kLastSeasonDays) {
-        AddNote(page, EclipseFailureNote(e, "The search stopped at " + DateText(jd)));
-      }
+    precise::ForEachEclipse(fromJd, toJd, true, true, [&](const precise::Eclipse& e) {
+      found.push_back(e);
+      return limit <= 0 || static_cast<int>(found.size()) < limit;
+    });
+    return true;
+  } catch (const std::exception& e) {
+    const double jd = found.empty() ? fromJd : found.back().greatestJd + kPastOneDays;
+    if (dynamic_cast<const EphemerisFileError*>(&e) != nullptr || jd < precise::EclipsesEndJd() - kLastSeasonDays) {
+      AddNote(page, EclipseFailureNote(e, "The search stopped at " + DateText(jd)));
     }
+    return false;
   }
-  found.erase(std::find_if(found.begin(), found.end(), [toJd](const precise::Eclipse& e) { return e.greatestJd >= toJd; }),
-              found.end());
-  return whole;
 }
 
 // The first `count` eclipses from fromJd on.
