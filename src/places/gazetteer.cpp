@@ -162,21 +162,22 @@ Gazetteer::Gazetteer(std::string_view table) {
     if (lineEnd == std::string_view::npos) lineEnd = table.size();
     const std::string_view line = table.substr(lineStart, lineEnd - lineStart);
     lineStart = lineEnd + 1;
-    std::string_view fields[8];
+    std::string_view fields[9];
     std::size_t count = 0, start = 0;
-    while (count < 8) {
+    while (count < 9) {
       const std::size_t tab = line.find('\t', start);
       fields[count++] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
       if (tab == std::string_view::npos) break;
       start = tab + 1;
     }
-    if (count != 8) continue;
+    if (count != 8 && !(count == 9 && fields[8] == "capital")) continue;
     Place place;
     place.name = fields[0];
     place.admin = fields[1];
     place.countryCode = fields[2];
     place.country = fields[3];
     place.zone = fields[4];
+    place.capital = count == 9;
     const auto number = [](std::string_view text, auto& value) {
       return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
     };

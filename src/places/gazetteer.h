@@ -24,6 +24,7 @@ struct Place {
   double lonDeg = 0;        // degrees, east positive, [-180, 180]
   std::int64_t population = 0;  // >= 0
   std::string zone;         // IANA zone ("Europe/Oslo")
+  bool capital = false;     // a country's capital (or a territory's seat)
 };
 
 // All the places, biggest population first. Loaded once, on the first
@@ -50,7 +51,8 @@ class Gazetteer {
   std::size_t nearest(double latDeg, double lonDeg) const;
 
   // The places from a table of lines "name TAB admin TAB CC TAB country TAB
-  // zone TAB lat TAB lon TAB population" (tests build small ones).
+  // zone TAB lat TAB lon TAB population [TAB capital]" (tests build small
+  // ones).
   explicit Gazetteer(std::string_view table);
 
  private:

@@ -1,7 +1,7 @@
 // Writes the gazetteer's generated source: the GeoNames cities that
 // Debian's libgeonames carries, biggest first, and the table that folds
 // case and accents, from GLib's Unicode data.
-//   orbelia-make-places-data OUT.cpp
+//   orbelia-make-places-data OUT.cpp CAPITALS.txt
 #include <geonames.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@ struct Row {
   std::string name, admin, countryCode, country, zone;
   double lat = 0, lon = 0;
   long long population = 0;
+  bool capital = false;
 };
 
 // Tabs and line ends would break the table's lines.
@@ -97,8 +98,8 @@ std::string Fold(gunichar c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: orbelia-make-places-data OUT.cpp\n";
+  if (argc != 3) {
+    std::cerr << "usage: orbelia-make-places-data OUT.cpp CAPITALS.txt\n";
     return 2;
   }
   std::vector<Row> rows;
@@ -123,6 +124,27 @@ int main(int argc, char** argv) {
     return std::tie(b.population, a.name, a.countryCode, a.admin, a.lat, a.lon) <
            std::tie(a.population, b.name, b.countryCode, b.admin, b.lat, b.lon);
   });
+  // Lines "CC Name"; '#' starts a comment.
+  std::map<std::string, std::string> capitals;
+  std::ifstream capitalsFile(argv[2]);
+  for (std::string line; std::getline(capitalsFile, line);) {
+    if (line.empty() || line[0] == '#' || line.size() < 4 || line[2] != ' ') continue;
+    capitals[line.substr(0, 2)] = line.substr(3);
+  }
+  if (capitals.size() < 150) {
+    std::cerr << "orbelia-make-places-data: cannot read the capitals from " << argv[2] << "\n";
+    return 1;
+  }
+  for (Row& row : rows) {  // biggest first: the first of the name is the capital
+    const auto capital = capitals.find(row.countryCode);
+    if (capital != capitals.end() && capital->second == row.name) {
+      row.capital = true;
+      capitals.erase(capital);
+    }
+  }
+  for (const auto& [code, name] : capitals) {
+    std::cerr << "orbelia-make-places-data: no place " << name << " in " << code << "\n";
+  }
   if (rows.size() < 20000) {
     std::cerr << "orbelia-make-places-data: libgeonames holds only " << rows.size() << " places\n";
     return 1;
@@ -135,7 +157,8 @@ int main(int argc, char** argv) {
          "extern const char kTable[] =\n";
   for (const Row& row : rows) {
     char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "\t%.5f\t%.5f\t%lld\n", row.lat, row.lon, row.population);
+    std::snprintf(numbers, sizeof numbers, "\t%.5f\t%.5f\t%lld%s\n", row.lat, row.lon, row.population,
+                  row.capital ? "\tcapital" : "");
     out << "    " << Literal(row.name + "\t" + row.admin + "\t" + row.countryCode + "\t" + row.country + "\t" + row.zone +
                              numbers)
         << "\n";

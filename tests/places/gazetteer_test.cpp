@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "places/gazetteer.h"
@@ -20,6 +21,24 @@ TEST(Gazetteer, HoldsTheGeoNamesCitiesBiggestFirst) {
     const Place& p = g.at(i);
     ASSERT_TRUE(!p.name.empty() && p.countryCode.size() == 2 && !p.zone.empty()) << i;
     ASSERT_TRUE(std::fabs(p.latDeg) <= 90 && std::fabs(p.lonDeg) <= 180) << p.name;
+  }
+}
+
+// Every country's capital is marked once, and only the capital of its name.
+TEST(Gazetteer, MarksTheCapitals) {
+  const Gazetteer& g = Shared();
+  std::map<std::string, std::vector<std::string>> capitals;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    if (g.at(i).capital) capitals[g.at(i).countryCode].push_back(g.at(i).name);
+  }
+  EXPECT_GE(capitals.size(), 200u);
+  for (const auto& [code, names] : capitals) EXPECT_EQ(names.size(), 1u) << code;
+  const std::pair<const char*, const char*> known[] = {
+      {"JP", "Tokyo"}, {"US", "Washington D.C."}, {"NZ", "Wellington"}, {"DE", "Berlin"},
+      {"IN", "New Delhi"}, {"AU", "Canberra"}, {"CH", "Bern"}, {"KR", "Seoul"}};
+  for (const auto& [code, name] : known) {
+    ASSERT_EQ(capitals[code].size(), 1u) << code;
+    EXPECT_EQ(capitals[code][0], name);
   }
 }
 
@@ -167,8 +186,11 @@ TEST(Gazetteer, ReadsItsTableFormat) {
   const Gazetteer g(
       "Small\t\tXX\tNowhere\tUTC\t1\t2\t10\n"
       "Broken\tline\n"
-      "Big\tRegion\tXX\tNowhere\tEurope/Oslo\t-3.5\t170.25\t1000\n");
+      "Big\tRegion\tXX\tNowhere\tEurope/Oslo\t-3.5\t170.25\t1000\tcapital\n"
+      "Odd\t\tXX\tNowhere\tUTC\t1\t2\t10\tcapitol\n");
   ASSERT_EQ(g.size(), 2u);
+  EXPECT_TRUE(g.at(0).capital);
+  EXPECT_FALSE(g.at(1).capital);
   EXPECT_EQ(g.at(0).name, "Big");
   EXPECT_EQ(g.at(0).lonDeg, 170.25);
   EXPECT_EQ(g.at(1).name, "Small");
