@@ -21,6 +21,7 @@
 #include "platform/system_services.h"
 #include "render/image_codecs.h"
 #include "shell/qt_web_pages.h"
+#include "text/version_text.h"
 #include "ui/main_form.h"
 #include "ui/program_options.h"
 #include "ui/qt_side_effects.h"
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    const std::string version = std::string("orbelia ") + ORBELIA_VERSION + "\n";
+    const std::string version = "orbelia " + orbelia::VersionText() + "\n";
     if (WriteOut(options.help ? orbelia::ProgramUsage().c_str() : version.c_str())) return 0;
     std::perror("orbelia: cannot write the output");
     return 1;
