@@ -25,6 +25,7 @@
 #include "ui/main_form.h"
 #include "ui/program_options.h"
 #include "ui/qt_side_effects.h"
+#include "ui/tool_windows.h"
 #include "ui/window_style.h"
 
 namespace {
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     WhenShown(form, [&form, &effects, &options] {
       auto* about = new orbelia::TAboutForm(effects, &form);
       about->setAttribute(Qt::WA_DeleteOnClose);
+      orbelia::PlaceToolWindow(*about, form);
       about->show();
       WhenExposed(about, [about] { return about; }, [about, &options] {
         QCoreApplication::exit(SavePicture(*about, options.aboutScreenshot) ? 0 : 1);

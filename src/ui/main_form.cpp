@@ -21,6 +21,7 @@
 #include "ui/observation_time.h"
 #include "ui/side_effects.h"
 #include "ui/user_coordinates.h"
+#include "ui/tool_windows.h"
 #include "ui/window_style.h"
 
 namespace orbelia {
@@ -359,6 +360,7 @@ void TMainForm::SaveMapBtClick() {
 
 void TMainForm::SkyBtClick() {
   if (SkyForm == nullptr) SkyForm = new SkyWindow(nf_, this);
+  if (!SkyForm->isVisible()) PlaceToolWindow(*SkyForm, *this);
   SkyForm->show();
   SkyForm->raise();
   SkyForm->activateWindow();

@@ -301,7 +301,7 @@ class TMainForm final : public QWidget {
   void showPointStatus(QPointF at);
   PointSkyFrame pointSkyFrame() const;
   PointCard::View cardView() const;
-  // Where the card opens: beside the window, or over the map away from the point.
+  // Where the card opens: where every tool window opens, the point kept in sight.
   void placeCard(LatLon point);
   // The card's path in the scene, while the card is open and the position shown.
   void setPathScene();

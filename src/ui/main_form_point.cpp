@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "ui/main_form.h"
 #include "ui/side_effects.h"
 #include "ui/sun_cover.h"
+#include "ui/tool_windows.h"
 
 namespace orbelia {
 namespace {
@@ -119,24 +119,16 @@ void TMainForm::ShowPointCard(LatLon point) {
 }
 
 void TMainForm::placeCard(LatLon point) {
-  CardForm->adjustSize();
-  const QRect window = frameGeometry();
-  const QScreen* screen = this->screen();
-  const QRect area = screen != nullptr ? screen->availableGeometry() : window;
-  const QSize card = CardForm->frameGeometry().size();
-  // Beside the window where the screen has room; else over the half of the
-  // map away from the point.
-  QPoint at(window.right() + 1, window.top());
-  if (at.x() + card.width() > area.right() + 1) at.setX(window.left() - card.width());
-  if (at.x() < area.left()) {
-    const std::optional<PixelF> pixel = shownProjection().forward(point.latDeg, point.lonDeg);
-    const bool pointOnLeft = pixel && pixel->x < maps_.RendBmp.width() / 2.0;
-    const QPoint mapCorner = PaintBox->mapToGlobal(QPoint(pointOnLeft ? PaintBox->width() - card.width() : 0, 0));
-    at = mapCorner;
+  // Beside the window; over it only away from the point, as well as from
+  // the map's middle.
+  std::optional<QPoint> keepClear;
+  if (const std::optional<PixelF> pixel = shownProjection().forward(point.latDeg, point.lonDeg)) {
+    const QRect box = MapBoxOf(maps_.RendBmp.size(), maps_.fit);
+    const double sx = static_cast<double>(std::max(1, PaintBox->width())) / std::max(1, maps_.RendBmp.width());
+    const double sy = static_cast<double>(std::max(1, PaintBox->height())) / std::max(1, maps_.RendBmp.height());
+    keepClear = PaintBox->mapToGlobal(QPointF((pixel->x + box.x()) * sx, (pixel->y + box.y()) * sy)).toPoint();
   }
-  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - card.width())));
-  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - card.height())));
-  CardForm->move(at);
+  PlaceToolWindow(*CardForm, *this, keepClear);
 }
 
 void TMainForm::PointCardClosed() { RefreshDisplay(); }

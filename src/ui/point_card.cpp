@@ -15,6 +15,7 @@
 #include "text/number_text.h"
 #include "ui/row_group.h"
 #include "ui/sun_cover.h"
+#include "ui/tool_windows.h"
 
 namespace orbelia {
 namespace {
@@ -72,6 +73,7 @@ PointCard::PointCard(const NumberFormat& nf, QWidget* parent)
   SkyLabel->setMinimumWidth(fontMetrics().horizontalAdvance(
       QStringLiteral("astronomical twilight   Sun alt -00.0\u00B0 az 000.0\u00B0   Moon alt -00.0\u00B0 az 000.0\u00B0")));
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  CloseOnEscape(*this);
 }
 
 void PointCard::hideEvent(QHideEvent* event) {

@@ -11,6 +11,7 @@
 #include "places/gazetteer.h"
 #include "platform/zone_clock.h"
 #include "ui/row_group.h"
+#include "ui/tool_windows.h"
 
 namespace orbelia {
 namespace {
@@ -72,6 +73,7 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
   NowTimeLabel->setFixedWidth(valueWidth);
   NowTimeLabel->setTextInteractionFlags(Qt::NoTextInteraction);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  CloseOnEscape(*this);
 }
 
 SkyWindow::View SkyWindow::inPlaceTime(const View& given) {

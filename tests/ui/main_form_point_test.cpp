@@ -152,6 +152,25 @@ TEST_F(PointTest, CardDrawsThePathFromYourPosition) {
   EXPECT_NE(std::string::npos, Text(form->CardForm->PathValues[0]).find("antipode"));
 }
 
+// Escape did nothing in the card: it closes the card, and its path with it,
+// wherever its focus is; the sky's window too.
+TEST_F(PointTest, EscapeClosesTheCard) {
+  open(At(2024, 6, 21, 12));
+  form->ShowUserPosition({52.52f, 13.405f});
+  const QImage without = picture();
+  form->ShowPointCard({35.68, 139.69});
+  ASSERT_TRUE(form->CardForm->isVisible());
+  QTest::keyClick(form->CardForm->SetPositionBt, Qt::Key_Escape);
+  EXPECT_FALSE(form->CardForm->isVisible());
+  EXPECT_EQ(without, picture());
+  EXPECT_NEAR(52.52, state().UserPos.Lat, 1e-4) << "the button under the focus was not pressed";
+
+  form->SkyBt->trigger();
+  ASSERT_TRUE(form->SkyForm->isVisible());
+  QTest::keyClick(form->SkyForm, Qt::Key_Escape);
+  EXPECT_FALSE(form->SkyForm->isVisible());
+}
+
 // The card's button and the map menu's item mark the point as the user's.
 TEST_F(PointTest, SetAsYourPosition) {
   open(At(2024, 6, 21, 12));
