@@ -303,6 +303,9 @@ class TMainForm final : public QWidget {
   PointCard::View cardView() const;
   // Where the card opens: where every tool window opens, the point kept in sight.
   void placeCard(LatLon point);
+  // "Go to Place...": marks the place's position as the user's, the view
+  // turned to the place where the view could hide it.
+  void goToPlace(LatLon place, TCoord position);
   // The card's path in the scene, while the card is open and the position shown.
   void setPathScene();
 

@@ -154,12 +154,13 @@ void TMainForm::GoToPlaceBtClick() {
   if (!effects_.placeBox(text, chosen)) return;
   if (chosen) {
     const Place& place = Gazetteer::Shared().at(*chosen);
-    SetUserPosition(place.latDeg, place.lonDeg);
+    goToPlace({place.latDeg, place.lonDeg}, {static_cast<float>(place.latDeg), static_cast<float>(place.lonDeg)});
     return;
   }
   if (text.find_first_not_of(' ') == std::string::npos) return;
   try {
-    ShowUserPosition(ResolvePlace(text, nf_).coord);
+    const ResolvedPlace place = ResolvePlace(text, nf_);
+    goToPlace({place.latDeg, place.lonDeg}, place.coord);
   } catch (const InputError& e) {
     effects_.showError(e.what());
   }
