@@ -80,12 +80,13 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 bool WriteOut(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0; }
 
-// Calls done once the window is on screen with its first picture.
+// Calls done once the window is on screen with its first picture, and with
+// the places (names, the Cities) in it.
 void WhenShown(orbelia::TMainForm& form, std::function<void()> done) {
   auto* poll = new QTimer(&form);
   QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, done] {
     const QWindow* window = form.windowHandle();
-    if (window == nullptr || !window->isExposed() || form.paintCount() == 0) return;
+    if (window == nullptr || !window->isExposed() || form.paintCount() == 0 || !form.placesShown()) return;
     poll->stop();
     done();
   });

@@ -134,6 +134,10 @@ class TMainForm final : public QWidget {
   void SetUserPosition(double latDeg, double lonDeg);
   void CitiesBtClick();
   void SetCities(bool on);
+  // The places have loaded (on a thread of their own): the status line, the
+  // card, the sky window and the Cities show them from now on.
+  void PlacesLoaded();
+  bool placesShown() const { return placesShown_; }
   // The view and the night as the map menu sets them, the map redrawn at
   // once (for the start-up options).
   void ShowMapView(const MapView& view);
@@ -324,6 +328,7 @@ class TMainForm final : public QWidget {
   bool writingEditors_ = false;
   int paintCount_ = 0;
   bool observed_ = false;  // obs_ holds a refresh's observation
+  bool placesShown_ = false;  // PlacesLoaded has run
 
   // A drag of the map under way.
   struct Drag {

@@ -12,6 +12,7 @@
 #include "platform/zone_clock.h"
 #include "text/input_error.h"
 #include "ui/main_form.h"
+#include "ui/places_loading.h"
 #include "ui/side_effects.h"
 #include "ui/sun_cover.h"
 #include "ui/tool_windows.h"
@@ -65,7 +66,8 @@ void TMainForm::showPointStatus(QPointF at) {
     return;
   }
   const PointSkyFrame frame = pointSkyFrame();
-  PointReadout(frame, point->latDeg, point->lonDeg, nf_, Tag(DegreeFormatBt) == 1, pointSky_, statusText_);
+  PointReadout(frame, point->latDeg, point->lonDeg, nf_, Tag(DegreeFormatBt) == 1, LoadedPlaces(), pointSky_,
+               statusText_);
   if (const std::optional<precise::LocalShadow> cover = sunCoverAt(*point)) {
     statusText_ += "   ";
     if (!AppendSunCover(statusText_, *cover, nf_)) statusText_.resize(statusText_.size() - 3);
@@ -152,17 +154,21 @@ void TMainForm::GoToPlaceBtClick() {
   std::string text;
   std::optional<std::size_t> chosen;
   if (!effects_.placeBox(text, chosen)) return;
-  if (chosen) {
-    const Place& place = Gazetteer::Shared().at(*chosen);
+  // The box offers places only once they are loaded.
+  const Gazetteer* places = LoadedPlaces();
+  if (chosen && places != nullptr) {
+    const Place& place = places->at(*chosen);
     goToPlace({place.latDeg, place.lonDeg}, {static_cast<float>(place.latDeg), static_cast<float>(place.lonDeg)});
     return;
   }
   if (text.find_first_not_of(' ') == std::string::npos) return;
+  // Typed coordinates need no places; a name waits for them, the window not.
+  static const Gazetteer kNoPlaces{std::string_view()};
   try {
-    const ResolvedPlace place = ResolvePlace(text, nf_);
+    const ResolvedPlace place = ResolvePlace(text, nf_, places != nullptr ? places : &kNoPlaces);
     goToPlace({place.latDeg, place.lonDeg}, place.coord);
   } catch (const InputError& e) {
-    effects_.showError(e.what());
+    effects_.showError(places != nullptr ? e.what() : "The places are still loading: try the name again in a moment.");
   }
 }
 

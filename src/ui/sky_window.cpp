@@ -10,6 +10,7 @@
 
 #include "places/gazetteer.h"
 #include "platform/zone_clock.h"
+#include "ui/places_loading.h"
 #include "ui/row_group.h"
 #include "ui/tool_windows.h"
 
@@ -78,9 +79,10 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
 
 SkyWindow::View SkyWindow::inPlaceTime(const View& given) {
   View view = given;
-  const Gazetteer& places = Gazetteer::Shared();
-  if (places.size() == 0) return view;
-  const Place& place = places.at(places.nearest(view.place.latDeg, view.place.lonDeg));
+  // Until the places are loaded, the times of the window's mode.
+  const Gazetteer* places = LoadedPlaces();
+  if (places == nullptr || places->size() == 0) return view;
+  const Place& place = places->at(places->nearest(view.place.latDeg, view.place.lonDeg));
   const ZoneClock* clock = ZoneClock::Named(place.zone);
   if (clock == nullptr) return view;
   const std::int64_t utcMs = ToMsTimeLine(view.utc);

@@ -16,6 +16,7 @@
 #include "precise/swiss_engine.h"
 #include "ui/form_fixture.h"
 #include "ui/go_to_place.h"
+#include "ui/places_loading.h"
 
 namespace orbelia {
 namespace {
@@ -285,6 +286,8 @@ TEST_F(PointTest, GoToPlaceTurnsTheViewToIt) {
 // The box offers the gazetteer's matches as the user types; taking one
 // takes that very place, even where the name is shared.
 TEST(GoToPlaceDialog, SuggestsAndTakesAPlace) {
+  StartLoadingPlaces();
+  ASSERT_TRUE(QTest::qWaitFor([] { return LoadedPlaces() != nullptr; }, 60000));
   GoToPlaceDialog box;
   box.suggest(QStringLiteral("springf"));
   const QStringList offered = box.suggestions();
