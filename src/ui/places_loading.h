@@ -8,9 +8,9 @@
 
 namespace orbelia {
 
-// The gazetteer loads on a thread of its own from the window's start (some
-// 75 ms), so that nothing on the window's thread waits for it: until it is
-// there, what would name a place shows the point without the name.
+// The gazetteer loads on a thread of its own from the window's start, so
+// that nothing on the window's thread waits for it: until it is there,
+// what would name a place shows the point without the name.
 
 // Starts loading the places with load (Gazetteer::Shared unless given);
 // only the first call counts, later ones do nothing.

@@ -18,7 +18,7 @@ using testing_support::Confirm;
 using testing_support::ScriptedSideEffects;
 using testing_support::Text;
 
-// The first pointer over the map waited for the gazetteer (some 75 ms) on
+// The first pointer over the map waited for the gazetteer to load on
 // the window's thread. Until the places are there, the status line and the
 // card show the point without a name, a typed name is asked for again, and
 // the names fill in when the places come.
