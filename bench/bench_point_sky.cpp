@@ -32,7 +32,7 @@ void BM_PointReadout(benchmark::State& state) {
   for (auto _ : state) {
     const int x = (i * 37) % 1000;
     const int y = (i * 53) % 500;
-    PointReadout(frame, 90 - (y + 0.5) * 0.36, (x + 0.5) * 0.36 - 180, PointFormat(), false, sky, text);
+    PointReadout(frame, 90 - (y + 0.5) * 0.36, (x + 0.5) * 0.36 - 180, PointFormat(), false, &Gazetteer::Shared(), sky, text);
     benchmark::DoNotOptimize(text.data());
     ++i;
   }

@@ -15,6 +15,7 @@
 #include "render/assets.h"
 #include "shell/web_pages.h"
 #include "text/stored_texts.h"
+#include "text/version_text.h"
 #include "ui/handler_guard.h"
 #include "ui/window_style.h"
 #include "ui/side_effects.h"
@@ -202,7 +203,7 @@ void TAboutForm::FormCreate() {
   const std::string site = SiteAddress();
   KestraneLabel->setText(QStringLiteral("  ") + FromAnsi(site.size() > 7 ? site.substr(7) : std::string()) +
                          QStringLiteral("  "));
-  InfoLabel->setText(QStringLiteral("version 2.7 (build 027000)\r\n\r\n") + FromAnsi(InfoLine1()) +
+  InfoLabel->setText(QString::fromStdString(AboutVersionLine()) + QStringLiteral("\r\n\r\n") + FromAnsi(InfoLine1()) +
                      QStringLiteral("\r\n") + FromAnsi(InfoLine2()));
   HomeBt->setToolTip(QStringLiteral("Visit our home page"));
   DonateBt->setToolTip(QStringLiteral("Support ") + FromAnsi(ProductShortName()) + QStringLiteral(" today!"));

@@ -7,6 +7,7 @@
 #include "about/ansi_text.h"
 #include "text/codec.h"
 #include "text/stored_texts.h"
+#include "text/version_text.h"
 
 namespace orbelia {
 
@@ -21,7 +22,7 @@ std::string BuildMachineId(const MachineIdentity& identity) {
   std::string id = MachineIdTag();
   id += "|" + GetVolumeSerialText(identity);  // hexadecimal digits: the same in every code page
   id += "|0";
-  id += std::string("|") + kBuildText;
+  id += "|" + BuildText();
   const std::optional<std::string> name = identity.computerName(kComputerNameCapacity);
   // A name past the capacity counts as unreadable, whatever the backend says.
   if (name && QString::fromUtf8(*name).size() < static_cast<qsizetype>(kComputerNameCapacity)) {

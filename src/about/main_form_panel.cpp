@@ -18,6 +18,7 @@
 #include "text/stored_texts.h"
 #include "ui/main_form.h"
 #include "ui/side_effects.h"
+#include "ui/tool_windows.h"
 #include "ui/window_style.h"
 
 namespace orbelia {
@@ -150,6 +151,7 @@ void TMainForm::AboutBtClick() {
     }
   } release;
   AboutForm = new TAboutForm(effects_, this);
+  PlaceToolWindow(*AboutForm, *this);
   AboutForm->exec();
 }
 

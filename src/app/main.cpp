@@ -21,9 +21,11 @@
 #include "platform/system_services.h"
 #include "render/image_codecs.h"
 #include "shell/qt_web_pages.h"
+#include "text/version_text.h"
 #include "ui/main_form.h"
 #include "ui/program_options.h"
 #include "ui/qt_side_effects.h"
+#include "ui/tool_windows.h"
 #include "ui/window_style.h"
 
 namespace {
@@ -78,12 +80,13 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 bool WriteOut(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0; }
 
-// Calls done once the window is on screen with its first picture.
+// Calls done once the window is on screen with its first picture, and with
+// the places (names, the Cities) in it.
 void WhenShown(orbelia::TMainForm& form, std::function<void()> done) {
   auto* poll = new QTimer(&form);
   QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, done] {
     const QWindow* window = form.windowHandle();
-    if (window == nullptr || !window->isExposed() || form.paintCount() == 0) return;
+    if (window == nullptr || !window->isExposed() || form.paintCount() == 0 || !form.placesShown()) return;
     poll->stop();
     done();
   });
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    const std::string version = std::string("orbelia ") + ORBELIA_VERSION + "\n";
+    const std::string version = "orbelia " + orbelia::VersionText() + "\n";
     if (WriteOut(options.help ? orbelia::ProgramUsage().c_str() : version.c_str())) return 0;
     std::perror("orbelia: cannot write the output");
     return 1;
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
     WhenShown(form, [&form, &effects, &options] {
       auto* about = new orbelia::TAboutForm(effects, &form);
       about->setAttribute(Qt::WA_DeleteOnClose);
+      orbelia::PlaceToolWindow(*about, form);
       about->show();
       WhenExposed(about, [about] { return about; }, [about, &options] {
         QCoreApplication::exit(SavePicture(*about, options.aboutScreenshot) ? 0 : 1);

@@ -10,6 +10,7 @@
 #include "astro/position_engine.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "text/version_text.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "--version") {
-      WriteStdout(std::string("orbelia-cli ") + ORBELIA_VERSION + "\n");
+      WriteStdout("orbelia-cli " + VersionText() + "\n");
       return 0;
     }
     if (command == "eclipses") return Eclipses(args);

@@ -8,6 +8,7 @@
 #include "cli/wall_clock_wait.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
+#include "render/centre_option.h"
 #include "render/view_options.h"
 #include "text/angle_text.h"
 
@@ -162,24 +163,9 @@ int Render(const QStringList& args) {
       !ReadProjectionOption(parser.value("projection").toStdString(), options.view, &why)) {
     throw BadArgument{QString::fromStdString(why) + " (try --help)"};
   }
-  if (parser.isSet("centre") && !ReadCentreOption(parser.value("centre").toStdString(), nf, options.view, &why)) {
-    // Not a point or a followed body: a place's name, or the reason.
-    const std::string text = parser.value("centre").toStdString();
-    ResolvedPlace centre;
-    try {
-      centre = ResolvePlace(text, nf);
-    } catch (const InputError& e) {
-      // An unknown word gets the choices; an ambiguous name its candidates
-      // (more than one line), a point that does not read the reason.
-      const bool unknownWord = text.find_first_of(",;") == std::string::npos &&
-                               std::string_view(e.what()).find('\n') == std::string_view::npos;
-      throw BadArgument{QString::fromStdString(
-          unknownWord ? "--centre must be LAT,LON, a place, user, sun or moon, not " + Echo(TrimText(text))
-                      : "--centre: " + std::string(e.what()))};
-    }
-    options.view.centre = ViewCentre::Point;
-    options.view.centreLatDeg = centre.latDeg;
-    options.view.centreLonDeg = centre.lonDeg;
+  if (parser.isSet("centre") &&
+      !ReadCentreOrPlace(parser.value("centre").toStdString(), nf, options.view, &why)) {
+    throw BadArgument{QString::fromStdString(why)};
   }
   // The disc and the oval are laid into the picture as they are.
   if (parser.isSet("fit") && options.view.projection != ProjectionKind::Flat) {

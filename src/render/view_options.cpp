@@ -1,5 +1,6 @@
 #include "render/view_options.h"
 
+#include "text/angle_text.h"
 #include "text/echo.h"
 #include "text/place_text.h"
 
@@ -9,6 +10,17 @@ namespace {
 bool Refuse(std::string* why, std::string reason) {
   if (why != nullptr) *why = std::move(reason);
   return false;
+}
+
+// "SUN" and " sun " are the word sun, as a place's name is read whatever
+// its case and blanks at its ends.
+bool SameWord(std::string_view typed, std::string_view word) {
+  if (typed.size() != word.size()) return false;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const char c = typed[i] >= 'A' && typed[i] <= 'Z' ? static_cast<char>(typed[i] - 'A' + 'a') : typed[i];
+    if (c != word[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -27,7 +39,7 @@ bool ReadCentreOption(std::string_view text, const NumberFormat& nf, MapView& vi
   };
   static constexpr Named kFollowed[] = {{"user", ViewCentre::User}, {"sun", ViewCentre::Sun}, {"moon", ViewCentre::Moon}};
   for (const Named& n : kFollowed) {
-    if (text == n.name) {
+    if (SameWord(TrimText(text), n.name)) {
       view.centre = n.centre;
       return true;
     }

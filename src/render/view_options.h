@@ -16,8 +16,9 @@ namespace orbelia {
 // "flat", "globe", "azimuthal" or "mollweide", into view.projection.
 bool ReadProjectionOption(std::string_view text, MapView& view, std::string* why);
 
-// "sun", "moon", "user", or a place as ParsePlace reads it (a fixed
-// centre), into view's centre.
+// "sun", "moon", "user" (any case, blanks at the ends aside), or a place
+// as ParsePlace reads it (a fixed centre), into view's centre. Places'
+// names are ReadCentreOrPlace's (render/centre_option.h).
 bool ReadCentreOption(std::string_view text, const NumberFormat& nf, MapView& view, std::string* why);
 
 // What --centre user says without a marked position.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "precise/swiss_engine.h"
+#include "ui/tool_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +134,7 @@ EclipseWindow::EclipseWindow(QWidget* parent)
   connect(YearBox, &QSpinBox::valueChanged, this, [this](int year) { showYear(year); });
   connect(this, &EclipseWindow::pageFound, this, &EclipseWindow::showPage, Qt::QueuedConnection);
   resize(760, 360);
+  CloseOnEscape(*this);
 }
 
 EclipseWindow::~EclipseWindow() {

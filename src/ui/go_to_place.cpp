@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "places/gazetteer.h"
+#include "ui/places_loading.h"
 
 namespace orbelia {
 namespace {
@@ -43,6 +44,9 @@ GoToPlaceDialog::GoToPlaceDialog(QWidget* parent) : QDialog(parent) {
   Completer->setMaxVisibleItems(static_cast<int>(kSuggestions));
   NameEdit->setCompleter(Completer);
   connect(NameEdit, &QLineEdit::textEdited, this, &GoToPlaceDialog::suggest);
+  WhenPlacesLoaded(this, [this] {
+    if (NameEdit->hasFocus() && !NameEdit->text().isEmpty()) suggest(NameEdit->text());
+  });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -50,9 +54,12 @@ GoToPlaceDialog::GoToPlaceDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void GoToPlaceDialog::suggest(const QString& text) {
-  indexes_ = Gazetteer::Shared().search(text.toStdString(), kSuggestions);
+  // No suggestions until the places are loaded; then those for the text typed.
+  const Gazetteer* places = LoadedPlaces();
+  indexes_.clear();
+  if (places != nullptr) indexes_ = places->search(text.toStdString(), kSuggestions);
   QStringList texts;
-  for (std::size_t i : indexes_) texts << SuggestionText(Gazetteer::Shared().at(i));
+  for (std::size_t i : indexes_) texts << SuggestionText(places->at(i));
   model_->setStringList(texts);
   if (!texts.isEmpty()) Completer->complete();
 }

@@ -19,8 +19,10 @@
 #include "ui/handler_guard.h"
 #include "ui/map_saving.h"
 #include "ui/observation_time.h"
+#include "ui/places_loading.h"
 #include "ui/side_effects.h"
 #include "ui/user_coordinates.h"
+#include "ui/tool_windows.h"
 #include "ui/window_style.h"
 
 namespace orbelia {
@@ -33,9 +35,17 @@ TMainForm::TMainForm(SideEffects& effects, const NumberFormat& nf, const QString
       arguments_(arguments) {
   // The window draws one frame at a time: a spare core halves the shade's share of a tick.
   scene_.nightHelperThread = std::thread::hardware_concurrency() > 1;
+  // The places load meanwhile; the names fill in when they are there.
+  StartLoadingPlaces();
   createControls();
   handle([this] { FormCreate(); });
   connectHandlers();
+  WhenPlacesLoaded(this, [this] { handle([this] { PlacesLoaded(); }); });
+}
+
+void TMainForm::PlacesLoaded() {
+  placesShown_ = true;
+  RefreshDisplay();
 }
 
 TMainForm::~TMainForm() {
@@ -314,7 +324,8 @@ void TMainForm::RefreshDisplay() {
   scene_.night = NightStyleOf(nightChecks());
   scene_.twilightLines = TwilightLinesBt->isChecked();
   scene_.eclipse = EclipseShadowBt->isChecked();
-  scene_.cities = CitiesBt->isChecked();
+  // The Cities are the places': drawn once they are loaded.
+  scene_.cities = CitiesBt->isChecked() && LoadedPlaces() != nullptr;
   setPathScene();
   DrawObservation(maps_, scene_, obs_, nf_);
   PaintBox->repaint();
@@ -359,6 +370,7 @@ void TMainForm::SaveMapBtClick() {
 
 void TMainForm::SkyBtClick() {
   if (SkyForm == nullptr) SkyForm = new SkyWindow(nf_, this);
+  if (!SkyForm->isVisible()) PlaceToolWindow(*SkyForm, *this);
   SkyForm->show();
   SkyForm->raise();
   SkyForm->activateWindow();

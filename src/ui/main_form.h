@@ -134,6 +134,10 @@ class TMainForm final : public QWidget {
   void SetUserPosition(double latDeg, double lonDeg);
   void CitiesBtClick();
   void SetCities(bool on);
+  // The places have loaded (on a thread of their own): the status line, the
+  // card, the sky window and the Cities show them from now on.
+  void PlacesLoaded();
+  bool placesShown() const { return placesShown_; }
   // The view and the night as the map menu sets them, the map redrawn at
   // once (for the start-up options).
   void ShowMapView(const MapView& view);
@@ -301,8 +305,11 @@ class TMainForm final : public QWidget {
   void showPointStatus(QPointF at);
   PointSkyFrame pointSkyFrame() const;
   PointCard::View cardView() const;
-  // Where the card opens: beside the window, or over the map away from the point.
+  // Where the card opens: where every tool window opens, the point kept in sight.
   void placeCard(LatLon point);
+  // "Go to Place...": marks the place's position as the user's, the view
+  // turned to the place where the view could hide it.
+  void goToPlace(LatLon place, TCoord position);
   // The card's path in the scene, while the card is open and the position shown.
   void setPathScene();
 
@@ -321,6 +328,7 @@ class TMainForm final : public QWidget {
   bool writingEditors_ = false;
   int paintCount_ = 0;
   bool observed_ = false;  // obs_ holds a refresh's observation
+  bool placesShown_ = false;  // PlacesLoaded has run
 
   // A drag of the map under way.
   struct Drag {

@@ -11,6 +11,7 @@
 #include "ui/eclipse_search.h"
 #include "ui/main_form.h"
 #include "ui/observation_time.h"
+#include "ui/tool_windows.h"
 
 namespace orbelia {
 namespace {
@@ -89,6 +90,7 @@ void TMainForm::EclipseBtClick() {
     // The search may have had to do without the engine's files.
     connect(EclipseForm, &EclipseWindow::pageShown, this, [this] { handle([this] { sayFallback(); }); });
   }
+  if (!EclipseForm->isVisible()) PlaceToolWindow(*EclipseForm, *this);
   EclipseForm->show();
   EclipseForm->raise();
   EclipseForm->activateWindow();

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,8 +12,10 @@
 #include "platform/zone_clock.h"
 #include "text/input_error.h"
 #include "ui/main_form.h"
+#include "ui/places_loading.h"
 #include "ui/side_effects.h"
 #include "ui/sun_cover.h"
+#include "ui/tool_windows.h"
 
 namespace orbelia {
 namespace {
@@ -65,7 +66,8 @@ void TMainForm::showPointStatus(QPointF at) {
     return;
   }
   const PointSkyFrame frame = pointSkyFrame();
-  PointReadout(frame, point->latDeg, point->lonDeg, nf_, Tag(DegreeFormatBt) == 1, pointSky_, statusText_);
+  PointReadout(frame, point->latDeg, point->lonDeg, nf_, Tag(DegreeFormatBt) == 1, LoadedPlaces(), pointSky_,
+               statusText_);
   if (const std::optional<precise::LocalShadow> cover = sunCoverAt(*point)) {
     statusText_ += "   ";
     if (!AppendSunCover(statusText_, *cover, nf_)) statusText_.resize(statusText_.size() - 3);
@@ -119,24 +121,16 @@ void TMainForm::ShowPointCard(LatLon point) {
 }
 
 void TMainForm::placeCard(LatLon point) {
-  CardForm->adjustSize();
-  const QRect window = frameGeometry();
-  const QScreen* screen = this->screen();
-  const QRect area = screen != nullptr ? screen->availableGeometry() : window;
-  const QSize card = CardForm->frameGeometry().size();
-  // Beside the window where the screen has room; else over the half of the
-  // map away from the point.
-  QPoint at(window.right() + 1, window.top());
-  if (at.x() + card.width() > area.right() + 1) at.setX(window.left() - card.width());
-  if (at.x() < area.left()) {
-    const std::optional<PixelF> pixel = shownProjection().forward(point.latDeg, point.lonDeg);
-    const bool pointOnLeft = pixel && pixel->x < maps_.RendBmp.width() / 2.0;
-    const QPoint mapCorner = PaintBox->mapToGlobal(QPoint(pointOnLeft ? PaintBox->width() - card.width() : 0, 0));
-    at = mapCorner;
+  // Beside the window; over it only away from the point, as well as from
+  // the map's middle.
+  std::optional<QPoint> keepClear;
+  if (const std::optional<PixelF> pixel = shownProjection().forward(point.latDeg, point.lonDeg)) {
+    const QRect box = MapBoxOf(maps_.RendBmp.size(), maps_.fit);
+    const double sx = static_cast<double>(std::max(1, PaintBox->width())) / std::max(1, maps_.RendBmp.width());
+    const double sy = static_cast<double>(std::max(1, PaintBox->height())) / std::max(1, maps_.RendBmp.height());
+    keepClear = PaintBox->mapToGlobal(QPointF((pixel->x + box.x()) * sx, (pixel->y + box.y()) * sy)).toPoint();
   }
-  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - card.width())));
-  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - card.height())));
-  CardForm->move(at);
+  PlaceToolWindow(*CardForm, *this, keepClear);
 }
 
 void TMainForm::PointCardClosed() { RefreshDisplay(); }
@@ -160,16 +154,21 @@ void TMainForm::GoToPlaceBtClick() {
   std::string text;
   std::optional<std::size_t> chosen;
   if (!effects_.placeBox(text, chosen)) return;
-  if (chosen) {
-    const Place& place = Gazetteer::Shared().at(*chosen);
-    SetUserPosition(place.latDeg, place.lonDeg);
+  // The box offers places only once they are loaded.
+  const Gazetteer* places = LoadedPlaces();
+  if (chosen && places != nullptr) {
+    const Place& place = places->at(*chosen);
+    goToPlace({place.latDeg, place.lonDeg}, {static_cast<float>(place.latDeg), static_cast<float>(place.lonDeg)});
     return;
   }
   if (text.find_first_not_of(' ') == std::string::npos) return;
+  // Typed coordinates need no places; a name waits for them, the window not.
+  static const Gazetteer kNoPlaces{std::string_view()};
   try {
-    ShowUserPosition(ResolvePlace(text, nf_).coord);
+    const ResolvedPlace place = ResolvePlace(text, nf_, places != nullptr ? places : &kNoPlaces);
+    goToPlace({place.latDeg, place.lonDeg}, place.coord);
   } catch (const InputError& e) {
-    effects_.showError(e.what());
+    effects_.showError(places != nullptr ? e.what() : "The places are still loading: try the name again in a moment.");
   }
 }
 

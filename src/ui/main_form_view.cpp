@@ -53,6 +53,16 @@ void TMainForm::ShowMapView(const MapView& view) {
   redrawMap();
 }
 
+void TMainForm::goToPlace(LatLon place, TCoord position) {
+  // The globe shows half the Earth and the azimuthal map squeezes the far
+  // side into its rim: they turn to the place. The flat map and the oval
+  // show it where it is.
+  const ProjectionKind kind = scene_.view.projection;
+  const bool turns = kind == ProjectionKind::Globe || kind == ProjectionKind::Azimuthal;
+  if (turns && scene_.view.centre != ViewCentre::User) scene_.view = CentredOn(scene_.view, place);
+  ShowUserPosition(position);
+}
+
 void TMainForm::SetNightStyle(NightStyle style) {
   setNightChecks({style != NightStyle::None, style == NightStyle::Lights});
   RefreshDisplay();

@@ -13,8 +13,10 @@
 #include "render/path_layer.h"
 #include "platform/zone_clock.h"
 #include "text/number_text.h"
+#include "ui/places_loading.h"
 #include "ui/row_group.h"
 #include "ui/sun_cover.h"
+#include "ui/tool_windows.h"
 
 namespace orbelia {
 namespace {
@@ -72,6 +74,7 @@ PointCard::PointCard(const NumberFormat& nf, QWidget* parent)
   SkyLabel->setMinimumWidth(fontMetrics().horizontalAdvance(
       QStringLiteral("astronomical twilight   Sun alt -00.0\u00B0 az 000.0\u00B0   Moon alt -00.0\u00B0 az 000.0\u00B0")));
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  CloseOnEscape(*this);
 }
 
 void PointCard::hideEvent(QHideEvent* event) {
@@ -80,21 +83,29 @@ void PointCard::hideEvent(QHideEvent* event) {
 }
 
 void PointCard::follow(const View& view) {
-  const Gazetteer& places = Gazetteer::Shared();
+  const Gazetteer* places = LoadedPlaces();
   const bool samePoint = haveDay_ && view.point.latDeg == shown_.point.latDeg && view.point.lonDeg == shown_.point.lonDeg;
   // The geodesics (some 40 µs each) change with the points, not the time.
   const bool sameFrom = samePoint && view.from.has_value() == shown_.from.has_value() &&
                         (!view.from || (view.from->latDeg == shown_.from->latDeg &&
                                         view.from->lonDeg == shown_.from->lonDeg));
-  if (!samePoint && places.size() > 0) {
-    place_ = places.nearest(view.point.latDeg, view.point.lonDeg);
-    const ZoneClock* clock = ZoneClock::Named(places.at(place_).zone);
+  // The nearest place once the places are loaded: until then the day goes
+  // by UTC, and it is computed again in the place's zone when they come.
+  if (!samePoint) {
+    haveNearest_ = false;
+    zone_ = SkyZone{};
+  }
+  const bool findNearest = !haveNearest_ && places != nullptr && places->size() > 0;
+  if (findNearest) {
+    place_ = places->nearest(view.point.latDeg, view.point.lonDeg);
+    const ZoneClock* clock = ZoneClock::Named(places->at(place_).zone);
     zone_ = clock != nullptr ? SkyZone{clock, 0} : SkyZone{};
-    const Place& place = places.at(place_);
+    const Place& place = places->at(place_);
     placeKm_ = SolveGeodesic(view.point.latDeg, view.point.lonDeg, place.latDeg, place.lonDeg).distanceKm;
+    haveNearest_ = true;
   }
   const SkyDate date = DateAt(view.frame.utcMs, zone_);
-  if (!samePoint || !SameDate(date, day_.date)) {
+  if (!samePoint || findNearest || !SameDate(date, day_.date)) {
     ComputeDayEvents({view.point.latDeg, view.point.lonDeg}, date, zone_, day_);
     ++dayComputations_;
     SkyEventRows(day_, zone_, nf_, rows_);
@@ -110,14 +121,14 @@ void PointCard::follow(const View& view) {
   SetText(PointLabel, text_);
 
   text_.clear();
-  if (places.size() > 0) {
-    const Place& place = places.at(place_);
+  if (haveNearest_ && places != nullptr) {
+    const Place& place = places->at(place_);
     text_ = "Nearest place: " + place.name + ", " + place.country + " (";
     AppendFixed(text_, placeKm_, 0, nf_);
     text_ += " km), ";
     AppendPlaceClock(text_, place.zone, view.frame.utcMs, zone_.offsetAtUtc(view.frame.utcMs), nf_);
   } else {
-    text_ = "No places known";
+    text_ = places == nullptr ? "Nearest place: looking it up..." : "No places known";
   }
   SetText(PlaceLabel, text_);
 

@@ -66,7 +66,8 @@ class PointCard final : public QWidget {
   const NumberFormat nf_;
   bool haveDay_ = false;
   View shown_;
-  std::size_t place_ = 0;  // the nearest place's index, with haveDay_
+  bool haveNearest_ = false;  // place_, placeKm_ and zone_ are the point's
+  std::size_t place_ = 0;  // the nearest place's index, with haveNearest_
   double placeKm_ = 0;     // the point's distance to it
   SkyZone zone_;
   DayEvents day_;

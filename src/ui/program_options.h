@@ -40,10 +40,12 @@ struct ProgramOptions {
   std::optional<std::string> error;
 };
 
-// Reads the arguments after the program's name (Qt's own, such as
-// -platform or -style, are let through for Qt). A picture's FILE is never
-// empty when it is given. Places (--user, --centre) read as orbelia-cli
-// reads them, with the locale's decimal mark in nf.
+// Reads the arguments after the program's name by orbelia-cli's rules: a
+// value after its option or after "=", no option twice, no stray word (the
+// panel's keyword may be the first argument), Qt's own options (-platform,
+// -style ...) let through for Qt. A picture's FILE is never empty when it
+// is given. Places (--user, --centre, the card's) read as orbelia-cli reads
+// them, names too, with the locale's decimal mark in nf.
 ProgramOptions ParseProgramOptions(const QStringList& arguments, const NumberFormat& nf = PointFormat());
 
 // What --help prints: the options' descriptions in one column, lines of at

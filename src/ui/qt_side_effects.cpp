@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "ui/go_to_place.h"
+#include "ui/tool_windows.h"
 #include "ui/window_style.h"
 
 namespace orbelia {
@@ -73,6 +74,7 @@ bool QtSideEffects::placeBox(std::string& text, std::optional<std::size_t>& plac
   GoToPlaceDialog box(owner_);
   box.setFont(WindowFont());
   box.NameEdit->setText(Q(text));
+  if (owner_ != nullptr) PlaceToolWindow(box, *owner_);
   place.reset();
   if (box.exec() != QDialog::Accepted) return false;
   text = box.NameEdit->text().toStdString();

@@ -10,7 +10,9 @@
 
 #include "places/gazetteer.h"
 #include "platform/zone_clock.h"
+#include "ui/places_loading.h"
 #include "ui/row_group.h"
+#include "ui/tool_windows.h"
 
 namespace orbelia {
 namespace {
@@ -72,13 +74,15 @@ SkyWindow::SkyWindow(const NumberFormat& nf, QWidget* parent)
   NowTimeLabel->setFixedWidth(valueWidth);
   NowTimeLabel->setTextInteractionFlags(Qt::NoTextInteraction);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  CloseOnEscape(*this);
 }
 
 SkyWindow::View SkyWindow::inPlaceTime(const View& given) {
   View view = given;
-  const Gazetteer& places = Gazetteer::Shared();
-  if (places.size() == 0) return view;
-  const Place& place = places.at(places.nearest(view.place.latDeg, view.place.lonDeg));
+  // Until the places are loaded, the times of the window's mode.
+  const Gazetteer* places = LoadedPlaces();
+  if (places == nullptr || places->size() == 0) return view;
+  const Place& place = places->at(places->nearest(view.place.latDeg, view.place.lonDeg));
   const ZoneClock* clock = ZoneClock::Named(place.zone);
   if (clock == nullptr) return view;
   const std::int64_t utcMs = ToMsTimeLine(view.utc);

@@ -17,6 +17,7 @@
 #include "platform/linux_services.h"
 #include "text/codec.h"
 #include "text/stored_texts.h"
+#include "support/run_cli.h"
 #include "ui/scripted_side_effects.h"
 
 namespace orbelia {
@@ -151,6 +152,29 @@ TEST_F(AboutFormTest, WindowAndControlsAtTheirPlaces) {
   // The pictures arrived: an icon of 128 and a logo of 48 x 30.
   EXPECT_EQ(about->IconImage->pixmap().size(), QSize(128, 128));
   EXPECT_EQ(about->KestraneImage->pixmap().size(), QSize(48, 30));
+}
+
+// The About window said 2.7 while both programs and the package said
+// 0.1.0: each says the project's version now, the About window as
+// "version MAJOR.MINOR (build MMNPPP)".
+TEST_F(AboutFormTest, VersionTextsAgree) {
+  const std::string version = ORBELIA_EXPECTED_VERSION;
+  int major = 0;
+  int minor = 0;
+  int patch = 0;
+  ASSERT_EQ(3, std::sscanf(version.c_str(), "%d.%d.%d", &major, &minor, &patch)) << version;
+  char line[64];
+  std::snprintf(line, sizeof line, "version %d.%d (build %02d%d%03d)\r\n", major, minor, major, minor, patch);
+  open(-1);
+  EXPECT_EQ(0u, Text(about->InfoLabel).find(line)) << Text(about->InfoLabel);
+  EXPECT_EQ("orbelia-cli " + version + "\n", testing_support::RunProgram("orbelia-cli", "--version").out);
+  EXPECT_EQ("orbelia " + version + "\n", testing_support::RunProgram("orbelia", "--version").out);
+  const std::string metainfo = testing_support::Slurp(ORBELIA_METAINFO);
+  const std::size_t release = metainfo.find("<release ");
+  ASSERT_NE(std::string::npos, release) << metainfo;
+  EXPECT_EQ(release, metainfo.find("<release version=\"" + version + "\""));
+  EXPECT_NE(std::string::npos,
+            testing_support::Slurp(ORBELIA_CPACK_CONFIG).find("set(CPACK_PACKAGE_VERSION \"" + version + "\")"));
 }
 
 TEST_F(AboutFormTest, TextsAndHints) {

@@ -80,7 +80,12 @@ TEST_F(ProgramTest, BadArgumentsGiveOneLineAndStatusTwo) {
                                "--screenshot-eclipses '" + path("x.tif") + "'",
                                "--projection cube --screenshot '" + path("x.png") + "'",
                                "--centre user --screenshot '" + path("x.png") + "'",
-                               "--night dusk --screenshot '" + path("x.png") + "'"};
+                               "--night dusk --screenshot '" + path("x.png") + "'",
+                               // Twice, or a stray word: refused before any window opens.
+                               "--screenshot '" + path("x.png") + "' --screenshot '" + path("y.png") + "'",
+                               "--cities --cities --screenshot '" + path("x.png") + "'",
+                               "--screenshot '" + path("x.png") + "' berlin",
+                               "--screenshot=" + path("x.png") + " --centre=Xyzzy"};
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
     const Process p = RunWindow(args);
@@ -145,15 +150,18 @@ TEST_F(ProgramTest, ScreenshotJpgIsAJpeg) {
 }
 
 // The script options were taken out before the window looked at its first
-// argument, so "--screenshot x.png nopanel" hid the panel.
+// argument, so "--screenshot x.png nopanel" hid the panel; the word is now
+// a stray one there, refused.
 TEST_F(ProgramTest, NopanelAfterTheScriptOptionsIsNotTheFirstArgument) {
   ASSERT_EQ(0, RunWindow("--screenshot '" + path("plain.png") + "'").status);
-  ASSERT_EQ(0, RunWindow("--screenshot '" + path("after.png") + "' nopanel").status);
+  const Process after = RunWindow("--screenshot '" + path("after.png") + "' nopanel");
+  EXPECT_EQ(2, after.status);
+  EXPECT_EQ("orbelia: unexpected argument 'nopanel' (try --help)\n", after.err);
+  EXPECT_FALSE(QFile::exists(dir_.filePath("after.png")));
   ASSERT_EQ(0, RunWindow("nopanel --screenshot '" + path("first.png") + "'").status);
   // The panel's place over the map: the panel's pixels do not move with time.
   const QRect panel(300, 270, 400, 200);
   const QImage plain = QImage(dir_.filePath("plain.png")).copy(panel);
-  EXPECT_EQ(plain, QImage(dir_.filePath("after.png")).copy(panel));
   EXPECT_NE(plain, QImage(dir_.filePath("first.png")).copy(panel));
 }
 

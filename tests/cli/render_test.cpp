@@ -581,7 +581,7 @@ TEST_F(RenderCommand, BadArgumentsGiveOneLineAndStatusTwo) {
       "render --fit CROP" + out,
       "render --projection GLOBE" + out,
       "render --projection ''" + out,
-      "render --centre Sun" + out,
+      "render --centre 'sun moon'" + out,
       "render --centre -90.5,0" + out,
       "render --centre 0,181" + out,
       "render --centre 1,2,3" + out,

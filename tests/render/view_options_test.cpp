@@ -7,9 +7,9 @@
 namespace orbelia {
 namespace {
 
-// What --centre takes: the three followed points by name, and a place in
-// every form that --user takes; everything else is one line that names the
-// option.
+// What --centre takes without the gazetteer: the three followed points by
+// name, and a point in every form that --user takes; everything else is
+// one line that names the option.
 TEST(ViewOptions, CentreForms) {
   struct Case {
     const char* name;
@@ -30,7 +30,10 @@ TEST(ViewOptions, CentreForms) {
       {"a pole", "-90,0", false, true, ViewCentre::Point, -90, 0},
       {"past the pole", "90.01,0", false, false, ViewCentre::Point, 0, 0},
       {"past the date line", "0,-180.5", false, false, ViewCentre::Point, 0, 0},
-      {"names are lower case", "Sun", false, false, ViewCentre::Point, 0, 0},
+      // The words as places' names are read: any case, blanks at the ends aside.
+      {"any case", "SUN", false, true, ViewCentre::Sun, 0, 0},
+      {"blanks at the ends", " user ", false, true, ViewCentre::User, 0, 0},
+      {"a word that is no keyword", "sunny", false, false, ViewCentre::Point, 0, 0},
       {"one number", "45", false, false, ViewCentre::Point, 0, 0},
       {"three numbers", "1,2,3", false, false, ViewCentre::Point, 0, 0},
       {"empty", "", false, false, ViewCentre::Point, 0, 0},

@@ -41,6 +41,8 @@ class FormTest : public ::testing::Test {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // The places load on a thread of their own: in before the test begins.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->placesShown(); }, 60000));
   }
 
   void TearDown() override {

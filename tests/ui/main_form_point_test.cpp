@@ -16,6 +16,7 @@
 #include "precise/swiss_engine.h"
 #include "ui/form_fixture.h"
 #include "ui/go_to_place.h"
+#include "ui/places_loading.h"
 
 namespace orbelia {
 namespace {
@@ -152,6 +153,25 @@ TEST_F(PointTest, CardDrawsThePathFromYourPosition) {
   EXPECT_NE(std::string::npos, Text(form->CardForm->PathValues[0]).find("antipode"));
 }
 
+// Escape did nothing in the card: it closes the card, and its path with it,
+// wherever its focus is; the sky's window too.
+TEST_F(PointTest, EscapeClosesTheCard) {
+  open(At(2024, 6, 21, 12));
+  form->ShowUserPosition({52.52f, 13.405f});
+  const QImage without = picture();
+  form->ShowPointCard({35.68, 139.69});
+  ASSERT_TRUE(form->CardForm->isVisible());
+  QTest::keyClick(form->CardForm->SetPositionBt, Qt::Key_Escape);
+  EXPECT_FALSE(form->CardForm->isVisible());
+  EXPECT_EQ(without, picture());
+  EXPECT_NEAR(52.52, state().UserPos.Lat, 1e-4) << "the button under the focus was not pressed";
+
+  form->SkyBt->trigger();
+  ASSERT_TRUE(form->SkyForm->isVisible());
+  QTest::keyClick(form->SkyForm, Qt::Key_Escape);
+  EXPECT_FALSE(form->SkyForm->isVisible());
+}
+
 // The card's button and the map menu's item mark the point as the user's.
 TEST_F(PointTest, SetAsYourPosition) {
   open(At(2024, 6, 21, 12));
@@ -212,9 +232,62 @@ TEST_F(PointTest, GoToPlaceTakesAName) {
   }
 }
 
+// "Go to Place..." marked a place that the globe could show from the far
+// side: the globe and the azimuthal map turn to it, the place in the middle
+// of the picture; the flat map and the oval show the whole Earth as they
+// are, and a view that follows your position follows it there.
+TEST_F(PointTest, GoToPlaceTurnsTheViewToIt) {
+  open(At(2024, 6, 21, 12));
+  struct Case {
+    const char* name;
+    MapView before;
+    const char* typed;
+    MapView after;
+  };
+  // Wellington, the far side of the Earth from 0,0; Tromsø by name, at
+  // GeoNames' 69.6489 N 18.9551 E.
+  const Case cases[] = {
+      {"the globe", {ProjectionKind::Globe, ViewCentre::Point, 0, 0}, "-41.29,174.78",
+       {ProjectionKind::Globe, ViewCentre::Point, -41.29, 174.78}},
+      {"the globe, following the Sun", {ProjectionKind::Globe, ViewCentre::Sun, 0, 0}, "tromso",
+       {ProjectionKind::Globe, ViewCentre::Point, 69.6489, 18.9551}},
+      {"the azimuthal map", {ProjectionKind::Azimuthal, ViewCentre::Point, 10, 20}, "-41.29,174.78",
+       {ProjectionKind::Azimuthal, ViewCentre::Point, -41.29, 174.78}},
+      {"the globe, following your position", {ProjectionKind::Globe, ViewCentre::User, 0, 0}, "-41.29,174.78",
+       {ProjectionKind::Globe, ViewCentre::User, 0, 0}},
+      {"the flat map", {ProjectionKind::Flat, ViewCentre::Point, 0, 30}, "-41.29,174.78",
+       {ProjectionKind::Flat, ViewCentre::Point, 0, 30}},
+      {"the oval", {ProjectionKind::Mollweide, ViewCentre::Point, 0, 0}, "tromso",
+       {ProjectionKind::Mollweide, ViewCentre::Point, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->ShowUserPosition({0.0f, 0.0f});
+    form->ShowMapView(c.before);
+    fx.inputAnswers.push_back(Confirm(c.typed));
+    form->GoToPlaceBt->trigger();
+    const MapView view = form->mapView();
+    EXPECT_EQ(c.after.projection, view.projection);
+    EXPECT_EQ(c.after.centre, view.centre);
+    EXPECT_NEAR(c.after.centreLatDeg, view.centreLatDeg, 1e-4);
+    EXPECT_NEAR(c.after.centreLonDeg, view.centreLonDeg, 1e-4);
+    // The place in sight: in the middle of the globe and the disc.
+    const ViewAnchors anchors{0, 0, 0, 0, state().UserPos.Lat, state().UserPos.Lon};
+    const std::optional<PixelF> pixel =
+        ProjectionAt(view, anchors, 1000, 500).forward(state().UserPos.Lat, state().UserPos.Lon);
+    ASSERT_TRUE(pixel);
+    if (view.projection == ProjectionKind::Globe || view.projection == ProjectionKind::Azimuthal) {
+      EXPECT_NEAR(500, pixel->x, 1);
+      EXPECT_NEAR(250, pixel->y, 1);
+    }
+  }
+}
+
 // The box offers the gazetteer's matches as the user types; taking one
 // takes that very place, even where the name is shared.
 TEST(GoToPlaceDialog, SuggestsAndTakesAPlace) {
+  StartLoadingPlaces();
+  ASSERT_TRUE(QTest::qWaitFor([] { return LoadedPlaces() != nullptr; }, 60000));
   GoToPlaceDialog box;
   box.suggest(QStringLiteral("springf"));
   const QStringList offered = box.suggestions();
