@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +243,60 @@ TEST(AtomicFile, LinksFifosAndDevicesAreNotReplacedByAFile) {
   EXPECT_EQ(QStringList({"chain.png", "dangling.png", "fifo.png", "link.png", "real", "to-fifo.png"}),
             folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
   EXPECT_EQ(QStringList({"map.png", "new.png"}), QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A save that was killed left its temporary (".map.png.XXXXXXXX") beside
+// the target for good. The next save to the target removes those of its
+// own that no live save holds: not locked, and untouched for a minute.
+// Everything else stays: a live save's (locked, or fresh), other targets',
+// names of another shape, links, folders, other folders.
+TEST(AtomicFile, LeftoversOfKilledSavesAreRemovedByTheNextSave) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir folder(dir.path());
+  ASSERT_TRUE(folder.mkdir("sub"));
+  ASSERT_TRUE(folder.mkdir(".map.png.Folder12"));
+  const std::string longName(150, 'x');
+  const auto file = [&](const std::string& name, bool old) {
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path) << "half a picture";
+    if (old) {
+      const timespec twoMinutesAgo[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+      EXPECT_EQ(0, utimensat(AT_FDCWD, path.c_str(), twoMinutesAgo, 0)) << name;
+    }
+    return path;
+  };
+  for (const char* name : {".map.png.Ab3dEf9h", ".map.png.00000000"}) file(name, true);
+  const std::string live = file(".map.png.Zz9Yy8Xx", true);
+  const int liveSave = open(live.c_str(), O_RDONLY);
+  ASSERT_EQ(0, flock(liveSave, LOCK_EX));
+  const QStringList kept = {
+      ".map.png.Qw3Er5Ty",   // fresh: a save that has not locked it yet
+      ".map.png.abc",        // not eight characters
+      ".map.png.abcdefghi",  // nor nine
+      ".map.png.abcdef-!",
+      "map.png.abcdefgh",    // not hidden
+      ".other.png.abcdefgh",
+      ".map.jpg.abcdefgh",
+      QString::fromStdString("." + longName + "2.png.abcdefgh"),  // another long name, the same start
+  };
+  for (const QString& name : kept) file(name.toStdString(), name != ".map.png.Qw3Er5Ty");
+  file("sub/.map.png.abcdefgh", true);
+  file("." + longName + ".png.Ab3dEf9h", true);
+  ASSERT_EQ(0, symlink("map.png", dir.filePath(".map.png.Symlink1").toLocal8Bit().constData()));
+
+  WriteFileAtomically(dir.filePath("map.png"), QByteArray("picture"));
+  WriteFileAtomically(dir.filePath(QString::fromStdString(longName + ".png")), QByteArray("picture"));
+
+  QStringList expected = kept;
+  expected << ".map.png.Folder12" << ".map.png.Symlink1" << ".map.png.Zz9Yy8Xx" << "map.png"
+           << QString::fromStdString(longName + ".png") << "sub";
+  expected.sort();
+  EXPECT_EQ(expected, folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                       QDir::Name));
+  EXPECT_EQ(QStringList({".map.png.abcdefgh"}), QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden));
+  EXPECT_EQ(QByteArray("picture"), Contents(dir.filePath("map.png")));
+  close(liveSave);
 }
 
 class RenderCommand : public ::testing::Test {
