@@ -151,6 +151,32 @@ QByteArray Contents(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Antipodes were refused; they are drawn by every route about as short.
+// The same place twice has no path to draw.
+TEST(RenderArguments, PathTakesAntipodesAndRefusesTheSamePlace) {
+  EXPECT_EQ(ParseMapPath("40,-3.5:-40,176.5", PointFormat()), (MapPath{40, -3.5, -40, 176.5}));
+  EXPECT_EQ(ParseMapPath("90,0 : -90,0", PointFormat()), (MapPath{90, 0, -90, 0}));
+  EXPECT_THROW(ParseMapPath("Tokyo:Tokyo", PointFormat()), InputError);
+  EXPECT_THROW(ParseMapPath("0,180:0,-180", PointFormat()), InputError);
+}
+
+// Each colon of a long text was tried with both sides read in full: 90 KB
+// of "a:" took seconds (bench_path shows the time). The refusal stays one
+// line that quotes the start of the text.
+TEST(RenderArguments, PathOfManyColonsIsRefusedInOneLine) {
+  std::string text;
+  while (text.size() < 90'000) text += "a:";
+  text += "a";
+  try {
+    ParseMapPath(text, PointFormat());
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(0u, message.find("no colon splits 'a:a:a:")) << message;
+    EXPECT_LT(message.size(), 200u);
+  }
+}
+
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -558,9 +584,9 @@ TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
        "orbelia-cli: --path: 'Qxzzyq' is neither LAT,LON nor a known place (try orbelia-cli places)\n"},
       {"--path Tokyo:Qx:zzyq", "orbelia-cli: --path: no colon splits 'Tokyo:Qx:zzyq' into two known places or "
                                "positions\n"},
-      {"--path 40,-3.5:-40,176.5",
-       "orbelia-cli: --path: the two ends are antipodes: more than one path is as short (over either pole), so "
-       "there is no one path to draw\n"},
+      {"--path London:London", "orbelia-cli: --path: the two ends are the same place, so there is no path to draw\n"},
+      {"--path 51.50853,-0.12574:London",
+       "orbelia-cli: --path: the two ends are the same place, so there is no path to draw\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
