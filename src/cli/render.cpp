@@ -20,13 +20,13 @@
 
 #include "cli/report.h"
 #include "files/atomic_file.h"
+#include "geo/geodesic.h"
 #include "observe/observation.h"
 #include "places/gazetteer.h"
 #include "precise/swiss_engine.h"
 #include "render/cancel.h"
 #include "render/image_codecs.h"
 #include "render/map.h"
-#include "render/path_layer.h"
 #include "render/picture_memory.h"
 #include "render/view_options.h"
 #include "text/angle_text.h"
@@ -271,7 +271,7 @@ MapPath ParseMapPath(std::string_view text, const NumberFormat& nf) {
     if (!found) throw InputError("no colon splits " + Echo(text) + " into two known places or positions");
     path = *found;
   }
-  if (PairOfPath(path).kind == PairKind::SamePlace) {
+  if (SamePlace(path.fromLatDeg, path.fromLonDeg, path.toLatDeg, path.toLonDeg)) {
     throw InputError("the two ends are the same place, so there is no path to draw");
   }
   return path;

@@ -2,6 +2,7 @@
 
 #include "astro/golden_section.h"
 
+#include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
@@ -13,6 +14,7 @@
 namespace orbelia {
 namespace {
 
+using GeographicLib::Geocentric;
 using GeographicLib::Geodesic;
 using GeographicLib::GeodesicLine;
 
@@ -89,19 +91,33 @@ struct Pass {
   double azimuthDeg = 0;
 };
 
-Pass PassNearAntipode(const Geodesic& wgs84, double lat1Deg, double lon1Deg, double azimuthDeg, double lat2Deg,
-                      double lon2Deg) {
+using Vector = std::array<double, 3>;
+
+double Dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Pass PassNearAntipode(const Geodesic& wgs84, double lat1Deg, double lon1Deg, double azimuthDeg, const Vector& to) {
   const GeodesicLine line = wgs84.Line(lat1Deg, lon1Deg, azimuthDeg, kLineCaps | Geodesic::AZIMUTH);
+  const Geocentric& earth = Geocentric::WGS84();
   double lat = 0, lon = 0, azi = 0, s = 0;
   line.ArcPosition(180.0, lat, lon, azi, s);
-  // Along the line by the part of the offset to point 2 that lies along it:
-  // a few steps to where the offset is square to the line.
+  // Along the line by the part of the offset to point 2 that lies along it
+  // (in the Earth-centred frame, and the plane of the line's direction and
+  // its right there): a few steps to where the offset is square to the
+  // line. Where the line passes through point 2 the offset is nothing, as
+  // a geodesic inverse would make it; elsewhere the sign is what counts.
   for (int step = 0; step < 30; ++step) {
-    double d = 0, toAzi = 0, atAzi = 0;
-    wgs84.Inverse(lat, lon, lat2Deg, lon2Deg, d, toAzi, atAzi);
-    const double turn = (toAzi - azi) * kRad;
-    const double along = d * std::cos(turn);
-    if (std::fabs(along) < 1e-6) return {true, d * std::sin(turn), s, azi};
+    Vector at{};
+    earth.Forward(lat, lon, 0.0, at[0], at[1], at[2]);
+    const double sinLat = std::sin(lat * kRad), cosLat = std::cos(lat * kRad);
+    const double sinLon = std::sin(lon * kRad), cosLon = std::cos(lon * kRad);
+    const Vector north{-sinLat * cosLon, -sinLat * sinLon, cosLat};
+    const Vector east{-sinLon, cosLon, 0.0};
+    const double c = std::cos(azi * kRad), n = std::sin(azi * kRad);
+    const Vector ahead{c * north[0] + n * east[0], c * north[1] + n * east[1], c * north[2]};
+    const Vector right{-n * north[0] + c * east[0], -n * north[1] + c * east[1], -n * north[2]};
+    const Vector offset{to[0] - at[0], to[1] - at[1], to[2] - at[2]};
+    const double along = Dot(offset, ahead);
+    if (std::fabs(along) < 1e-6) return {true, Dot(offset, right), s, azi};
     s += along;
     line.Position(s, lat, lon, azi);
   }
@@ -116,13 +132,13 @@ bool SameBearing(double aDeg, double bDeg) {
 // Every geodesic from point 1 through point 2 no more than kAsShortKm
 // longer than the shortest, shortest first: the azimuths at which the
 // geodesics pass point 2 on neither side, found among samples a degree
-// apart and refined by bisection.
+// apart and refined by false position.
 std::vector<GeodesicRoute> RoutesNearAntipode(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
                                               const GeodesicRoute& shortest) {
   const Geodesic& wgs84 = Geodesic::WGS84();
-  const auto pass = [&](double azimuthDeg) {
-    return PassNearAntipode(wgs84, lat1Deg, lon1Deg, azimuthDeg, lat2Deg, lon2Deg);
-  };
+  Vector to{};
+  Geocentric::WGS84().Forward(lat2Deg, lon2Deg, 0.0, to[0], to[1], to[2]);
+  const auto pass = [&](double azimuthDeg) { return PassNearAntipode(wgs84, lat1Deg, lon1Deg, azimuthDeg, to); };
   std::vector<GeodesicRoute> routes{shortest};
   const auto take = [&](double azimuthDeg, const Pass& p) {
     // A passing point that jumps between two samples changes the side
@@ -144,18 +160,34 @@ std::vector<GeodesicRoute> RoutesNearAntipode(double lat1Deg, double lon1Deg, do
     const Pass& b = samples[static_cast<std::size_t>((i + 1) % kSamples)];
     if (a.found && through(a)) take(i, a);
     if (!a.found || !b.found || through(a) || through(b) || (a.sideM < 0) == (b.sideM < 0)) continue;
-    double lo = i, hi = i + 1.0;
-    const bool loLeft = a.sideM < 0;
-    Pass mid;
-    for (int k = 0; k < 60 && hi - lo > 1e-12; ++k) {
-      mid = pass((lo + hi) / 2);
-      if (!mid.found) break;
-      ((mid.sideM < 0) == loLeft ? lo : hi) = (lo + hi) / 2;
+    // False position, the Illinois way (Dowell and Jarratt, BIT 11, 1971):
+    // an end that stays twice has its value halved.
+    double lo = i, hi = i + 1.0, loSide = a.sideM, hiSide = b.sideM;
+    double at = lo;
+    Pass p;
+    int kept = 0;  // -1: lo moved last, 1: hi did
+    for (int k = 0; k < 100; ++k) {
+      at = (lo * hiSide - hi * loSide) / (hiSide - loSide);
+      p = pass(at);
+      if (!p.found || std::fabs(p.sideM) < 1e-9 || hi - lo < 1e-13) break;
+      if ((p.sideM < 0) == (loSide < 0)) {
+        lo = at;
+        loSide = p.sideM;
+        if (kept == -1) hiSide /= 2;
+        kept = -1;
+      } else {
+        hi = at;
+        hiSide = p.sideM;
+        if (kept == 1) loSide /= 2;
+        kept = 1;
+      }
     }
-    take((lo + hi) / 2, mid);
+    take(at, p);
   }
-  std::sort(routes.begin(), routes.end(), [](const GeodesicRoute& x, const GeodesicRoute& y) {
-    return x.distanceKm != y.distanceKm ? x.distanceKm < y.distanceKm : x.bearingDeg < y.bearingDeg;
+  // The shortest as the inverse problem solves it first; the rest by
+  // length, those as long to the millimetre by bearing.
+  std::sort(routes.begin() + 1, routes.end(), [](const GeodesicRoute& x, const GeodesicRoute& y) {
+    return std::fabs(x.distanceKm - y.distanceKm) > 1e-6 ? x.distanceKm < y.distanceKm : x.bearingDeg < y.bearingDeg;
   });
   return routes;
 }
@@ -172,6 +204,12 @@ double Bearing360(double azimuthDeg) {
 GeodesicSolution SolveGeodesic(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg) {
   double a12 = 0;
   return Solve(lat1Deg, lon1Deg, lat2Deg, lon2Deg, a12);
+}
+
+bool SamePlace(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg) {
+  double s12 = 0;
+  Geodesic::WGS84().Inverse(lat1Deg, lon1Deg, lat2Deg, lon2Deg, s12);
+  return s12 / 1000.0 < kSamePlaceKm;
 }
 
 PlacePair PairOf(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg) {

@@ -58,6 +58,8 @@ struct PlacePair {
   bool everyMeridian() const { return kind == PairKind::NearlyAntipodal && routes.empty(); }
 };
 PlacePair PairOf(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg);
+// Its first test alone: whether the ends are one place.
+bool SamePlace(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg);
 
 // Points (latitude, longitude in (-180, 180], degrees) along the geodesic
 // from point 1 to point 2, the short path or the long path, evenly spaced

@@ -30,7 +30,8 @@ void CheckRoutes(const PlacePair& pair) {
   double last = 0;
   for (const GeodesicRoute& r : pair.routes) {
     FUZZ_CHECK(bearing(r.bearingDeg) && bearing(r.finalBearingDeg));
-    FUZZ_CHECK(r.distanceKm >= last && r.distanceKm >= pair.path.distanceKm - 1e-9);
+    // As long to the millimetre is as long.
+    FUZZ_CHECK(r.distanceKm >= last - 1e-6 && r.distanceKm >= pair.path.distanceKm - 1e-6);
     FUZZ_CHECK(r.distanceKm <= pair.path.distanceKm + kAsShortKm);
     last = r.distanceKm;
   }

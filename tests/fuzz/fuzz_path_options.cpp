@@ -18,26 +18,13 @@
 
 #include "cli/command_line.h"
 #include "cli/path_command.h"
+#include "fuzz/fuzz_arguments.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/fake_clock.h"
 
 using namespace orbelia;
 
 namespace {
-
-constexpr int kMaxArguments = 16;
-
-QStringList Arguments(std::string_view text) {
-  QStringList arguments;
-  while (arguments.size() < kMaxArguments) {
-    const std::size_t end = text.find('\0');
-    const std::string_view piece = text.substr(0, end);
-    arguments << QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return arguments;
-}
 
 bool Bearing(const QJsonValue& v) {
   const double deg = v.toDouble(-1);
@@ -87,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clock.setUtcFields({2024, 6, 1, 12, 0, 0, 0});
   std::optional<PathOptions> options;
   try {
-    options = cli::ReadPathOptions(Arguments(input.rest()), nf, clock);
+    options = cli::ReadPathOptions(fuzz::Arguments(input.rest()), nf, clock);
   } catch (const cli::BadArgument& bad) {
     const QString message = bad.message;
     FUZZ_CHECK(!message.isEmpty() && message.count('\n') <= 2);
