@@ -49,7 +49,8 @@ void AddReadingOptions(QCommandLineParser& parser, bool place) {
   parser.addOptions({
       {"zone", "The custom zone in hours east of Greenwich, for example 5.75 or -3.5 (implies --mode zone).",
        "HOURS"},
-      {"dm", "Latitude and longitude readouts in degrees and minutes."},
+      {"dm", "Latitudes and longitudes in degrees and minutes: in the readouts, in the picture, and in the text "
+             "of --format text (sky, path and eclipses refuse it with JSON, whose numbers stay decimal degrees)."},
   });
 }
 
@@ -141,6 +142,12 @@ bool ReadJsonFormat(const QCommandLineParser& parser) {
   if (format.isEmpty() || format == "json") return true;
   if (format == "text") return false;
   throw BadArgument{"--format must be json or text, not " + EchoQ(format)};
+}
+
+bool ReadTextDegreesMinutes(const QCommandLineParser& parser, bool json) {
+  if (!parser.isSet("dm")) return false;
+  if (json) throw BadArgument{"--dm writes positions in degrees and minutes in --format text; JSON gives them as decimal degrees"};
+  return true;
 }
 
 // A position typed as LAT,LON or a place's name, for the option named.

@@ -74,6 +74,10 @@ const PositionEngine* ReadEngine(const QCommandLineParser& parser);
 // --format: true for json (the default), false for text.
 bool ReadJsonFormat(const QCommandLineParser& parser);
 
+// --dm for a command that writes positions only in its text: refused with
+// JSON, whose numbers stay decimal degrees, rather than taken and ignored.
+bool ReadTextDegreesMinutes(const QCommandLineParser& parser, bool json);
+
 // A position typed as LAT,LON or a place's name, for the option named.
 ResolvedPlace ReadPosition(const QString& text, const NumberFormat& nf, const char* option = "--user");
 

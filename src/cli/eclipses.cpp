@@ -197,9 +197,9 @@ std::string DurationText(double seconds) {
   return s >= 60 ? std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s" : std::to_string(s) + " s";
 }
 
-std::string LatLonText(double lat, double lon, const NumberFormat& nf) {
+std::string LatLonText(double lat, double lon, const NumberFormat& nf, bool degreesMinutes) {
   std::string out;
-  AppendPlaceText(out, {lat, lon}, nf);
+  AppendPlaceText(out, {lat, lon}, nf, degreesMinutes);
   return out;
 }
 
@@ -225,7 +225,8 @@ const char* const kLunarLabels[6] = {"penumbra enters (P1)", "partial begins (U1
                                      "total ends (U3)",      "partial ends (U4)",   "penumbra leaves (P4)"};
 
 void AppendEclipseText(std::string& out, const Eclipse& e, const std::optional<precise::GeoPlace>& place,
-                       const std::optional<Place>& named, const SkyZone& zone, const NumberFormat& nf) {
+                       const EclipsesOptions& options, const SkyZone& zone, const NumberFormat& nf) {
+  const std::optional<Place>& named = options.named;
   const bool solar = e.kind == EclipseKind::Solar;
   std::vector<SkyRow> rows;
   out += LocalText(e.greatestJd, zone).substr(0, 10);
@@ -236,7 +237,7 @@ void AppendEclipseText(std::string& out, const Eclipse& e, const std::optional<p
   out.push_back('\n');
   rows.push_back({"greatest eclipse", LocalText(e.greatestJd, zone) + "  (Delta T " + Fixed(e.deltaTSeconds, 1, nf) + " s)"});
   if (solar) {
-    rows.push_back({"at", LatLonText(e.latDeg, e.lonDeg, nf)});
+    rows.push_back({"at", LatLonText(e.latDeg, e.lonDeg, nf, options.degreesMinutes)});
     rows.push_back({"magnitude", Fixed(e.magnitude, DecimalsFor(e.magnitude, 4, 1.0), nf)});
     rows.push_back({"gamma", Fixed(e.gamma, 4, nf)});
     if (!std::isnan(e.durationSeconds)) rows.push_back({"central duration", DurationText(e.durationSeconds)});
@@ -252,7 +253,7 @@ void AppendEclipseText(std::string& out, const Eclipse& e, const std::optional<p
   if (!place) return;
   out += "  seen from ";
   if (named) out += PlaceLabel(*named) + "  ";
-  AppendPlaceText(out, {place->latDeg, place->lonDeg}, nf);
+  AppendPlaceText(out, {place->latDeg, place->lonDeg}, nf, options.degreesMinutes);
   out += ":\n";
   rows.clear();
   // The Moon's contacts are those seen, refraction lifting it: only the
@@ -439,7 +440,7 @@ int RunEclipses(const EclipsesOptions& options, std::ostream& out, std::ostream&
       AppendEclipseJson(buffer, e, place, options.named);
     } else {
       if (written > 0) buffer.push_back('\n');
-      AppendEclipseText(buffer, e, place, options.named, zone, nf);
+      AppendEclipseText(buffer, e, place, options, zone, nf);
     }
     sayFallback();
     progress.clear();

@@ -27,6 +27,7 @@ struct EclipsesOptions {
   std::string zoneName;             // --mode place: the IANA zone the clock passed to RunEclipses keeps
   std::optional<Place> zonePlace;   // --mode place at a typed point: the nearest place, whose zone it is
   bool json = true;
+  bool degreesMinutes = false;      // the text's positions in degrees and minutes
   bool progress = false;            // a progress bar on `warnings` (a terminal) while a span is searched
 };
 

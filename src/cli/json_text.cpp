@@ -55,6 +55,12 @@ void AppendKey(std::string& out, const char* key) {
   out += "\":";
 }
 
+void AppendStringField(std::string& out, const char* key, std::string_view value) {
+  AppendKey(out, key);
+  AppendJsonString(out, value);
+  out.push_back(',');
+}
+
 void AppendField(std::string& out, const char* key, double v, bool comma) {
   AppendKey(out, key);
   AppendNumber(out, v);

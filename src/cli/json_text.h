@@ -24,6 +24,8 @@ void AppendNumber(std::string& out, Number v) {
 void AppendJsonString(std::string& out, std::string_view s);
 // "key": (the key is plain ASCII).
 void AppendKey(std::string& out, const char* key);
+// "key":"value", (a JSON string) with a comma after it.
+void AppendStringField(std::string& out, const char* key, std::string_view value);
 // "key":number, with a comma after it unless it is the last field.
 void AppendField(std::string& out, const char* key, double v, bool comma = true);
 

@@ -1,9 +1,8 @@
-// orbelia-cli places and path: their command lines.
+// orbelia-cli places: its command line.
 #include "cli/command_line.h"
 
 #include <iostream>
 
-#include "cli/engine_option.h"
 #include "cli/places.h"
 #include "platform/clock.h"
 #include "platform/system_locale.h"
@@ -54,60 +53,6 @@ int Places(const QStringList& args) {
   return WithStdout([&](std::ostream& out) {
     if (parser.isSet("count")) return RunPlacesCount(out);
     return RunPlaces(queries[0].toStdString(), limit, json, out, std::cerr, SystemNumberFormat());
-  });
-}
-
-int Path(const QStringList& args) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QString("Prints the shortest path between two places on the WGS84 ellipsoid (GeographicLib): its\n"
-              "length, the initial bearing at --from (clockwise from true north, where to point an antenna)\n"
-              "and the final bearing on arrival; and the long path, round the other side of the Earth,\n"
-              "setting off at the bearing + 180 degrees. A place is LAT,LON or a name, as sky's --user\n"
-              "takes it. With --at, the Sun's altitude and the light at both ends, and whether both are in\n"
-              "twilight: the gray line.\n"
-              "\n") +
-      kInstantHelp +
-      "\n"
-      "Output: one JSON object (distance_km, bearing_deg, final_bearing_deg, long_path_bearing_deg,\n"
-      "long_path_distance_km, and from and to: lat_deg, lon_deg, maidenhead, the place taken, and\n"
-      "with --at sun_alt_deg and light; then at and gray_line), or text for a person, with the\n"
-      "distance also in statute and nautical miles. Bad arguments give exit status 2; with\n"
-      "--engine precise, a damaged or unreadable data file one line naming it and status 1.\n"
-      "\n"
-      "Examples:\n"
-      "  orbelia-cli path --from 'New York' --to Tokyo\n"
-      "  orbelia-cli path --from 40.64,-73.78 --to 1.36,103.99 --format text\n"
-      "  orbelia-cli path --from London --to 'Sydney, AU' --at 2024-06-21T07:00:00Z");
-  parser.addOptions({
-      {"from", "Where the path starts: LAT,LON or a place's name.", "LAT,LON|PLACE"},
-      {"to", "Where it ends: LAT,LON or a place's name.", "LAT,LON|PLACE"},
-      {"at", "An instant for the Sun at both ends.", "INSTANT"},
-      {"format", "Output format: json (the default) or text.", "json|text"},
-  });
-  parser.addOption(kEngineOption);
-  AddReadingOptions(parser);
-  if (!Parse(parser, "path", args)) return 0;
-  if (!parser.isSet("from") || !parser.isSet("to")) throw BadArgument{"path needs --from and --to (try --help)"};
-  const NumberFormat nf = SystemNumberFormat();
-  PathOptions options;
-  options.from = {parser.value("from").toStdString(), ReadPosition(parser.value("from"), nf, "--from")};
-  options.to = {parser.value("to").toStdString(), ReadPosition(parser.value("to"), nf, "--to")};
-  if (parser.isSet("at")) options.at = parser.value("at").toStdString();
-  options.json = ReadJsonFormat(parser);
-  options.reading = ReadReadingMode(parser);
-  options.engine = ReadEngine(parser);
-  const SystemClock clock;
-  return WithEngineErrors([&] {
-    try {
-      CheckPathOptions(options, clock);
-    } catch (const InputError& e) {
-      throw BadArgument{QString::fromStdString(e.what())};
-    }
-    std::ios::sync_with_stdio(false);
-    const int status = WithStdout([&](std::ostream& out) { return RunPath(options, out, clock, nf); });
-    SayFallbackOnce();
-    return status;
   });
 }
 

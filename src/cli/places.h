@@ -1,15 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "astro/position_engine.h"
-#include "cli/instant.h"
 #include "places/gazetteer.h"
-#include "platform/clock.h"
 #include "text/number_format.h"
 
 namespace orbelia {
@@ -26,26 +22,5 @@ int RunPlaces(std::string_view query, std::size_t limit, bool json, std::ostream
               const NumberFormat& nf, const Gazetteer& gazetteer = Gazetteer::Shared());
 // orbelia-cli places --count.
 int RunPlacesCount(std::ostream& out, const Gazetteer& gazetteer = Gazetteer::Shared());
-
-// The ends of a path, as --from and --to give them.
-struct PathEnd {
-  std::string text;  // as typed, for messages
-  ResolvedPlace at;
-};
-
-struct PathOptions {
-  PathEnd from;
-  PathEnd to;
-  std::optional<std::string> at;  // an INSTANT: the Sun at both ends
-  ReadingMode reading;
-  bool json = true;
-  const PositionEngine* engine = &StandardEngine();
-};
-
-// Checks --at before anything is printed. Throws InputError.
-void CheckPathOptions(const PathOptions& options, const Clock& clock);
-
-// orbelia-cli path: one JSON object or a text block. Returns 0.
-int RunPath(const PathOptions& options, std::ostream& out, const Clock& clock, const NumberFormat& nf);
 
 }  // namespace orbelia

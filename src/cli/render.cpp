@@ -20,6 +20,7 @@
 
 #include "cli/report.h"
 #include "files/atomic_file.h"
+#include "geo/geodesic.h"
 #include "observe/observation.h"
 #include "places/gazetteer.h"
 #include "precise/swiss_engine.h"
@@ -28,6 +29,7 @@
 #include "render/map.h"
 #include "render/picture_memory.h"
 #include "render/view_options.h"
+#include "text/angle_text.h"
 #include "text/stored_texts.h"
 
 namespace orbelia {
@@ -232,10 +234,10 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view path) {
 }
 
 MapPath ParseMapPath(std::string_view text, const NumberFormat& nf) {
-  const auto ends = [&](std::size_t colon) {
-    const ResolvedPlace from = ResolvePlace(text.substr(0, colon), nf);
-    const ResolvedPlace to = ResolvePlace(text.substr(colon + 1), nf);
-    return MapPath{from.latDeg, from.lonDeg, to.latDeg, to.lonDeg};
+  const auto ends = [&](std::string_view from, std::string_view to) {
+    const ResolvedPlace a = ResolvePlace(from, nf);
+    const ResolvedPlace b = ResolvePlace(to, nf);
+    return MapPath{a.latDeg, a.lonDeg, b.latDeg, b.lonDeg};
   };
   const std::size_t first = text.find(':');
   const auto blank = [](std::string_view part) { return part.find_first_not_of(" \t") == std::string_view::npos; };
@@ -245,23 +247,32 @@ MapPath ParseMapPath(std::string_view text, const NumberFormat& nf) {
   }
   MapPath path;
   if (text.find(':', first + 1) == std::string_view::npos) {
-    path = ends(first);
+    path = ends(text.substr(0, first), text.substr(first + 1));
   } else {
     // Coordinates hold no colon, so at most the names do: the first split
-    // whose two sides both read.
+    // whose two sides both read. A side longer than any place's text is
+    // not tried, so the tries stay few however long the text: each side
+    // holds the colons of the others, and the sides are measured as they
+    // are cut, every blank once.
+    const std::string_view whole = TrimText(text);
+    const std::size_t start = static_cast<std::size_t>(whole.data() - text.data());
+    const std::size_t end = start + whole.size();
     std::optional<MapPath> found;
     for (std::size_t at = first; at != std::string_view::npos && !found; at = text.find(':', at + 1)) {
+      const std::string_view from = TrimText(text.substr(start, at - start));
+      if (from.size() > kMaxPlaceTextBytes) break;  // and longer for every later colon
+      const std::string_view to = TrimText(text.substr(at + 1, end - at - 1));
+      if (to.size() > kMaxPlaceTextBytes) continue;
       try {
-        found = ends(at);
+        found = ends(from, to);
       } catch (const InputError&) {
       }
     }
     if (!found) throw InputError("no colon splits " + Echo(text) + " into two known places or positions");
     path = *found;
   }
-  if (IsAntipodal(path)) {
-    throw InputError("the two ends are antipodes: more than one path is as short (over either pole), so there is "
-                     "no one path to draw");
+  if (SamePlace(path.fromLatDeg, path.fromLonDeg, path.toLatDeg, path.toLonDeg)) {
+    throw InputError("the two ends are the same place, so there is no path to draw");
   }
   return path;
 }

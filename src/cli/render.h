@@ -70,8 +70,11 @@ struct RenderOptions {
 
 // "FROM:TO": two places (LAT,LON or names, as ResolvePlace reads them) as
 // the ends of a path. A name with a colon of its own is found by trying
-// each colon in turn. Throws InputError, also for antipodes, between which
-// no one path runs.
+// each colon in turn; where the text holds more than one, a side longer
+// than kMaxPlaceTextBytes (blanks at its ends aside) is not tried, so the
+// time grows with the length of the text and no faster. Throws InputError,
+// also for the same place twice, between which no path runs.
+inline constexpr std::size_t kMaxPlaceTextBytes = 256;
 MapPath ParseMapPath(std::string_view text, const NumberFormat& nf);
 
 // "stretch", "crop" or "pad"; nothing for any other text.

@@ -190,8 +190,8 @@ int Sky(const QStringList& args) {
   if (parser.isSet("at")) options.at = parser.value("at").toStdString();
   if (parser.isSet("days")) options.days = ParseDayCount(parser.value("days").toStdString());
   options.daysGiven = parser.isSet("days");
-  options.degreesMinutes = parser.isSet("dm");
   options.json = ReadJsonFormat(parser);
+  options.degreesMinutes = ReadTextDegreesMinutes(parser, options.json);
   bool placeMode = false;
   options.reading = ReadReadingMode(parser, &placeMode);
   std::ios::sync_with_stdio(false);
@@ -236,12 +236,13 @@ int Eclipses(const QStringList& args) {
       "\n"
       "Output: JSON Lines, one object per eclipse, instants in UT (ISO 8601 with Z) or null for a\n"
       "contact that does not happen; or text for a person, times in the --mode's zone (--mode place:\n"
-      "the place's own). Each eclipse is written as it is found; on a terminal a progress bar on\n"
-      "stderr follows a long search. An answer of the library's analytical model in its files'\n"
-      "stead (their years, or the files missing) gives one warning line on stderr. --from after --to\n"
-      "(or --to before today without --from), a day past 2999, an unknown --kind or a place that\n"
-      "does not read give one line on stderr and exit status 2; a damaged or unreadable data file,\n"
-      "one line naming it and status 1, after the eclipses found before it.\n"
+      "the place's own), places in degrees and minutes with --dm. Each eclipse is written as it is\n"
+      "found; on a terminal a progress bar on stderr follows a long search. An answer of the\n"
+      "library's analytical model in its files' stead (their years, or the files missing) gives\n"
+      "one warning line on stderr. --from after --to (or --to before today without --from), a day\n"
+      "past 2999, an unknown --kind or a place that does not read give one line on stderr and exit\n"
+      "status 2; a damaged or unreadable data file, one line naming it and status 1, after the\n"
+      "eclipses found before it.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli eclipses --from 2026-01-01 --to 2027-12-31 --kind solar\n"
@@ -269,6 +270,7 @@ int Eclipses(const QStringList& args) {
     options.named = user->place;
   }
   options.json = ReadJsonFormat(parser);
+  options.degreesMinutes = ReadTextDegreesMinutes(parser, options.json);
   bool placeMode = false;
   options.reading = ReadReadingMode(parser, &placeMode);
   const SystemClock systemClock;

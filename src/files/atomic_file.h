@@ -25,8 +25,10 @@ class FileError : public std::runtime_error {
 // leaves a half-written file and never destroys an existing one. A symbolic
 // link is followed: the file it points at is replaced and the link stays.
 // A target that exists and is not a regular file (a FIFO, a device) is
-// refused. Throws FileError, whose message names the path (through Echo)
-// and the system's reason.
+// refused. A save that succeeds removes what saves to the same target
+// that were killed before their rename left: their temporaries, neither
+// locked by a live save nor touched for a minute. Throws FileError, whose
+// message names the path (through Echo) and the system's reason.
 void WriteFileAtomically(const QString& path, const QByteArray& data);
 
 }  // namespace orbelia

@@ -23,6 +23,44 @@ struct GeodesicSolution {
 // Latitudes in degrees [-90, 90], longitudes in degrees (any).
 GeodesicSolution SolveGeodesic(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg);
 
+// An azimuth in degrees (any) as a bearing in [0, 360); never -0.
+double Bearing360(double azimuthDeg);
+
+// One geodesic from point 1 to point 2.
+struct GeodesicRoute {
+  double distanceKm = 0;       // along it, km
+  double bearingDeg = 0;       // setting off, clockwise from true north, [0, 360)
+  double finalBearingDeg = 0;  // arriving, [0, 360)
+};
+
+// Ends closer than this are one place: no path and no bearing.
+inline constexpr double kSamePlaceKm = 0.001;
+// A route no more than this longer than the shortest is about as short:
+// 0.05 % of the way, less than the breadth of a city, so which of them is
+// the shortest turns on where in the city an end is taken.
+inline constexpr double kAsShortKm = 10.0;
+
+// How two points stand to each other: the one rule that the path command,
+// the map's path and the point card follow.
+enum class PairKind {
+  Apart,            // one shortest path, with its bearing
+  SamePlace,        // closer than kSamePlaceKm
+  NearlyAntipodal,  // at or near each other's antipodes: more than one route about as short
+};
+struct PlacePair {
+  PairKind kind = PairKind::Apart;
+  GeodesicSolution path;  // the shortest geodesic and the long path, as SolveGeodesic gives them
+  // NearlyAntipodal: every geodesic from point 1 to point 2 no more than
+  // kAsShortKm longer than the shortest, shortest first (at least two);
+  // empty when the ends are the two poles, between which every meridian is
+  // as short. Empty otherwise.
+  std::vector<GeodesicRoute> routes;
+  bool everyMeridian() const { return kind == PairKind::NearlyAntipodal && routes.empty(); }
+};
+PlacePair PairOf(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg);
+// Its first test alone: whether the ends are one place.
+bool SamePlace(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg);
+
 // Points (latitude, longitude in (-180, 180], degrees) along the geodesic
 // from point 1 to point 2, the short path or the long path, evenly spaced
 // at most stepKm apart (a step below 1 m is taken as 1 m), both ends
@@ -30,5 +68,9 @@ GeodesicSolution SolveGeodesic(double lat1Deg, double lon1Deg, double lat2Deg, d
 // last step from its nearest approach.
 std::vector<std::pair<double, double>> GeodesicPoints(double lat1Deg, double lon1Deg, double lat2Deg,
                                                       double lon2Deg, double stepKm, bool longPath = false);
+
+// The same along one route of PairOf from point 1 to point 2.
+std::vector<std::pair<double, double>> RoutePoints(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
+                                                   const GeodesicRoute& route, double stepKm);
 
 }  // namespace orbelia

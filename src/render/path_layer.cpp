@@ -11,6 +11,7 @@
 #include "render/canvas.h"
 #include "render/geo_painter.h"
 #include "render/map.h"
+#include "text/angle_text.h"
 #include "text/number_text.h"
 
 namespace orbelia {
@@ -34,9 +35,6 @@ constexpr int kDirectionPx = 12;   // how far along the path its direction is re
 // spacing.
 constexpr double kStepKm = 25.0;
 
-// Within this of the antipode (degrees) the shortest path is no longer one.
-constexpr double kAntipodeDeg = 1e-7;
-
 constexpr double kRad = 3.14159265358979323846 / 180.0;
 
 std::array<double, 3> unitVector(double latDeg, double lonDeg) {
@@ -52,23 +50,25 @@ QRect markBox(PixelF at, int side) {
 
 }  // namespace
 
-bool IsAntipodal(const MapPath& path) {
-  // As vectors, so that any longitude of a pole is the pole.
-  const std::array<double, 3> a = unitVector(path.fromLatDeg, path.fromLonDeg);
-  const std::array<double, 3> b = unitVector(path.toLatDeg, path.toLonDeg);
-  return std::hypot(a[0] + b[0], a[1] + b[1], a[2] + b[2]) < kAntipodeDeg * kRad;
+PlacePair PairOfPath(const MapPath& path) {
+  return PairOf(path.fromLatDeg, path.fromLonDeg, path.toLatDeg, path.toLonDeg);
 }
 
-std::string PathLabelText(const MapPath& path, const NumberFormat& nf) {
-  const GeodesicSolution s = SolveGeodesic(path.fromLatDeg, path.fromLonDeg, path.toLatDeg, path.toLonDeg);
+std::string PathLabelText(const PlacePair& pair, const NumberFormat& nf) {
   std::string out;
-  AppendFixed(out, std::nearbyint(s.distanceKm), 0, nf);
+  if (pair.kind == PairKind::SamePlace) return out;
+  AppendFixed(out, std::nearbyint(pair.path.distanceKm), 0, nf);
   out += " km  ";
-  // A bearing that rounds to 360.0 reads 0.0.
-  const double bearing = std::nearbyint(s.bearingDeg * 10.0) / 10.0;
-  AppendFixed(out, bearing >= 360.0 ? 0.0 : bearing, 1, nf);
-  out += "\u00b0";
-  return out;
+  if (pair.everyMeridian()) return out + "every meridian, pole to pole";
+  if (pair.kind == PairKind::Apart) {
+    AppendBearing(out, pair.path.bearingDeg, 1, nf);
+    return out;
+  }
+  for (std::size_t i = 0; i < pair.routes.size(); ++i) {
+    if (i > 0) out += i + 1 == pair.routes.size() ? " or " : ", ";
+    AppendBearing(out, pair.routes[i].bearingDeg, 1, nf);
+  }
+  return out + ", nearly antipodal";
 }
 
 void PathLayer::prepare(Canvas& canvas, const MapPath& path, const Frame& frame, const NumberFormat& nf) {
@@ -79,17 +79,22 @@ void PathLayer::prepare(Canvas& canvas, const MapPath& path, const Frame& frame,
     separator_ = nf.decimalSeparator;
     traced_ = false;
     fontPx_ = 0;
-    vectors_.clear();
-    drawable_ = !IsAntipodal(path);
-    if (drawable_) {
-      for (const auto& [lat, lon] :
-           GeodesicPoints(path.fromLatDeg, path.fromLonDeg, path.toLatDeg, path.toLonDeg, kStepKm)) {
-        vectors_.push_back(unitVector(lat, lon));
-      }
-      labelText_ = QString::fromStdString(PathLabelText(path, nf));
+    routes_.clear();
+    const PlacePair pair = PairOfPath(path);
+    const auto addRoute = [&](const std::vector<std::pair<double, double>>& points) {
+      std::vector<std::array<double, 3>>& route = routes_.emplace_back();
+      for (const auto& [lat, lon] : points) route.push_back(unitVector(lat, lon));
+    };
+    if (pair.kind == PairKind::Apart) {
+      addRoute(GeodesicPoints(path.fromLatDeg, path.fromLonDeg, path.toLatDeg, path.toLonDeg, kStepKm));
     }
+    for (const GeodesicRoute& r : pair.routes) {
+      addRoute(RoutePoints(path.fromLatDeg, path.fromLonDeg, path.toLatDeg, path.toLonDeg, r, kStepKm));
+    }
+    const std::string label = PathLabelText(pair, nf);
+    labelled_ = !label.empty();
+    labelText_ = QString::fromStdString(label);
   }
-  if (!drawable_) return;
 
   const MapProjection& p = g.projection;
   const TraceKey key{p.kind(), p.centreLatDeg(), p.centreLonDeg(), p.widthPx(), p.heightPx(), g.mapX, g.mapY};
@@ -98,23 +103,25 @@ void PathLayer::prepare(Canvas& canvas, const MapPath& path, const Frame& frame,
     traceKey_ = key;
     trace_.clear();
     const GeoTracer tracer(p, g.mapX, g.mapY);
-    const std::size_t last = vectors_.size() - 1;
-    // Between two points along the great circle through them.
-    tracer.trace(
-        trace_,
-        [&](double t) {
-          const std::size_t i = std::min(static_cast<std::size_t>(t), last - 1);
-          const double f = t - static_cast<double>(i);
-          const std::array<double, 3>& a = vectors_[i];
-          const std::array<double, 3>& b = vectors_[i + 1];
-          const double x = a[0] + (b[0] - a[0]) * f;
-          const double y = a[1] + (b[1] - a[1]) * f;
-          const double z = a[2] + (b[2] - a[2]) * f;
-          return LatLon{std::atan2(z, std::hypot(x, y)) / kRad, std::atan2(y, x) / kRad};
-        },
-        0.0, static_cast<double>(last), 1.0);
+    for (const std::vector<std::array<double, 3>>& route : routes_) {
+      const std::size_t last = route.size() - 1;
+      // Between two points along the great circle through them.
+      tracer.trace(
+          trace_,
+          [&](double t) {
+            const std::size_t i = std::min(static_cast<std::size_t>(t), last - 1);
+            const double f = t - static_cast<double>(i);
+            const std::array<double, 3>& a = route[i];
+            const std::array<double, 3>& b = route[i + 1];
+            const double x = a[0] + (b[0] - a[0]) * f;
+            const double y = a[1] + (b[1] - a[1]) * f;
+            const double z = a[2] + (b[2] - a[2]) * f;
+            return LatLon{std::atan2(z, std::hypot(x, y)) / kRad, std::atan2(y, x) / kRad};
+          },
+          0.0, static_cast<double>(last), 1.0);
+    }
   }
-  if (fontPx_ != g.fontPixels()) {
+  if (labelled_ && fontPx_ != g.fontPixels()) {
     fontPx_ = g.fontPixels();
     label_ = canvas.prepareText(labelText_);
   }
@@ -124,7 +131,7 @@ void PathLayer::prepare(Canvas& canvas, const MapPath& path, const Frame& frame,
                                  std::pair{tracer.at(path_.toLatDeg, path_.toLonDeg), g.px(kEndRing)}}) {
     if (at && at->y >= frame.topPx) marks_.push_back(markBox(*at, side));
   }
-  placeLabel(canvas, frame);
+  if (labelled_) placeLabel(canvas, frame);
 }
 
 void PathLayer::placeLabel(Canvas& canvas, const Frame& frame) {
@@ -178,7 +185,6 @@ void PathLayer::placeLabel(Canvas& canvas, const Frame& frame) {
 }
 
 void PathLayer::draw(Canvas& canvas, const MapGeometry& g, double topPx) const {
-  if (!drawable_) return;
   canvas.setPenWidth(std::max(1, g.px(kLineWidth)));
   canvas.setPen(kPathColor, PenStyle::Solid);
   GeoPainter painter(canvas, g.projection, g.mapX, g.mapY, topPx);
@@ -201,7 +207,7 @@ void PathLayer::draw(Canvas& canvas, const MapGeometry& g, double topPx) const {
     canvas.Ellipse(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     canvas.setBrushClear();
   }
-  if (!labelBox_.isEmpty()) {
+  if (labelled_ && !labelBox_.isEmpty()) {
     const int s = g.lineWidth();
     canvas.setFontColor(kShadowColor);
     canvas.textOut(labelBox_.x() + s, labelBox_.y() + s, label_);

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "geo/geodesic.h"
 #include "render/geo_path.h"
 #include "render/map_projection.h"
 #include "text/number_format.h"
@@ -28,15 +29,17 @@ struct MapPath {
   bool operator==(const MapPath&) const = default;
 };
 
-// Whether the points are each other's antipodes (within a centimetre or
-// so): then every meridian through them is a shortest path, and there is
-// no one path to draw.
-bool IsAntipodal(const MapPath& path);
+// How the ends stand to each other (PairOf): one path, the same place, or
+// nearly antipodal with more than one route about as short.
+PlacePair PairOfPath(const MapPath& path);
 
 // The label by the start: "8276 km  57.3°", the distance along the
 // short path rounded to the kilometre and its initial bearing, clockwise
-// from true north, to a tenth of a degree.
-std::string PathLabelText(const MapPath& path, const NumberFormat& nf);
+// from true north, to a tenth of a degree. Nearly antipodal ends give the
+// bearing of each route about as short, "20004 km  0.0° or 180.0°, nearly
+// antipodal", or "20004 km  every meridian, pole to pole"; the same place
+// gives none (empty).
+std::string PathLabelText(const PlacePair& pair, const NumberFormat& nf);
 
 // The layer with what it keeps between frames: the geodesic's points while
 // the ends stay, their trace while the view stays too.
@@ -49,12 +52,13 @@ class PathLayer {
   };
 
   // Works out the trace, where the ends are marked and where the label
-  // goes. Nothing for antipodes.
+  // goes: every route about as short for nearly antipodal ends, none for
+  // the same place or the two poles.
   void prepare(Canvas& canvas, const MapPath& path, const Frame& frame, const NumberFormat& nf);
   // The boxes of the marks at the ends that show.
   const std::vector<QRect>& marks() const { return marks_; }
   // The label's box; empty without one.
-  QRect labelBox() const { return drawable_ ? labelBox_ : QRect(); }
+  QRect labelBox() const { return labelled_ ? labelBox_ : QRect(); }
   void draw(Canvas& canvas, const MapGeometry& geometry, double topPx) const;
 
   // The trace of the last prepare, for tests.
@@ -74,8 +78,9 @@ class PathLayer {
 
   bool made_ = false;
   MapPath path_;
-  bool drawable_ = false;
-  std::vector<std::array<double, 3>> vectors_;  // unit vectors of the geodesic's points
+  bool labelled_ = false;
+  // The unit vectors of the points of each route drawn.
+  std::vector<std::vector<std::array<double, 3>>> routes_;
   QString labelText_;
   std::string separator_;
   bool traced_ = false;

@@ -51,7 +51,9 @@ Horizontal HorizontalOfHourAngle(double hourAngleDeg, double decDeg, double latD
   double az = std::atan2(east, north) * kRadToDegD;
   if (az < 0) az += 360;
   if (az >= 360) az -= 360;
-  return {std::asin(std::clamp(sinAlt, -1.0, 1.0)) * kRadToDegD, az};
+  // Due north at an hour angle of 0 comes out of atan2 as -0, which prints
+  // as "-0"; adding 0 drops the sign.
+  return {std::asin(std::clamp(sinAlt, -1.0, 1.0)) * kRadToDegD, az + 0.0};
 }
 
 Horizontal Topocentric(const Horizontal& geocentric, Extended parallaxArcmin) {

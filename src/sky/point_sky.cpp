@@ -6,6 +6,7 @@
 #include "astro/time_scales.h"
 #include "geo/maidenhead.h"
 #include "sky/sky_text.h"
+#include "text/angle_text.h"
 #include "text/number_text.h"
 #include "time/tdatetime.h"
 
@@ -22,19 +23,12 @@ void AppendAngle(std::string& out, double deg, const NumberFormat& nf) {
   out += "\xC2\xB0";  // °
 }
 
-// An azimuth or a bearing to a tenth: 359.96 reads 0.0, not 360.0.
-void AppendBearing(std::string& out, double deg, const NumberFormat& nf) {
-  double tenths = std::round(deg * 10);
-  if (tenths >= 3600) tenths -= 3600;
-  AppendAngle(out, tenths / 10, nf);
-}
-
 void AppendBody(std::string& out, const char* body, const Horizontal& h, const NumberFormat& nf) {
   out += body;
   out += " alt ";
   AppendAngle(out, h.altDeg, nf);
   out += " az ";
-  AppendBearing(out, h.azDeg, nf);
+  AppendBearing(out, h.azDeg, 1, nf);
 }
 
 void AppendDistance(std::string& out, double km, const NumberFormat& nf) {
@@ -99,24 +93,48 @@ void AppendPlaceClock(std::string& out, std::string_view name, std::int64_t utcM
   out.push_back(')');
 }
 
-void PathRows(const PathFigures& path, const NumberFormat& nf, std::vector<SkyRow>& rows) {
+void PathRows(const PlacePair& pair, const NumberFormat& nf, std::vector<SkyRow>& rows) {
   rows.clear();
+  const GeodesicSolution& path = pair.path;
   std::string text;
-  AppendDistance(text, path.distanceKm, nf);
-  if (path.antipodal) {
-    rows.push_back({"Short path", text + ", more than one way as short: the antipode"});
-    rows.push_back({"Long path", "none: every way is as short"});
-    return;
+  switch (pair.kind) {
+    case PairKind::SamePlace:
+      rows.push_back({"Short path", "none: the point is your position"});
+      rows.push_back({"Long path", "none"});
+      return;
+    case PairKind::NearlyAntipodal: {
+      AppendDistance(text, path.distanceKm, nf);
+      if (pair.everyMeridian()) {
+        text += ", the opposite pole: every meridian is as short";
+      } else {
+        text += ", at or near the antipode: bearing ";
+        std::string shortest, km;
+        AppendFixed(shortest, path.distanceKm, 1, nf);
+        for (std::size_t i = 0; i < pair.routes.size(); ++i) {
+          if (i > 0) text += i + 1 == pair.routes.size() ? " or " : ", ";
+          AppendBearing(text, pair.routes[i].bearingDeg, 1, nf);
+          // A route that is longer at the tenth shown says by how much.
+          km.clear();
+          AppendFixed(km, pair.routes[i].distanceKm, 1, nf);
+          if (km != shortest) text += " (" + km + " km)";
+        }
+      }
+      rows.push_back({"Short path", std::move(text)});
+      rows.push_back({"Long path", "none: more than one route is about as short"});
+      return;
+    }
+    case PairKind::Apart: break;
   }
+  AppendDistance(text, path.distanceKm, nf);
   text += ", bearing ";
-  AppendBearing(text, path.bearingDeg, nf);
+  AppendBearing(text, path.bearingDeg, 1, nf);
   text += ", arriving ";
-  AppendBearing(text, path.finalBearingDeg, nf);
+  AppendBearing(text, path.finalBearingDeg, 1, nf);
   rows.push_back({"Short path", text});
   text.clear();
-  AppendDistance(text, path.longDistanceKm, nf);
+  AppendDistance(text, path.longPathDistanceKm, nf);
   text += ", bearing ";
-  AppendBearing(text, path.longBearingDeg, nf);
+  AppendBearing(text, path.longPathBearingDeg, 1, nf);
   rows.push_back({"Long path", std::move(text)});
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geo/geodesic.h"
 #include "sky/horizon.h"
 #include "sky/light.h"
 #include "sky/sky_text.h"
@@ -51,18 +52,11 @@ const char* LightText(Light light);
 void AppendPlaceClock(std::string& out, std::string_view name, std::int64_t utcMs, std::int32_t offsetMin,
                       const NumberFormat& nf);
 
-// The way from one point to another along the ellipsoid, as a card shows it.
-struct PathFigures {
-  double distanceKm = 0;          // the short path
-  double bearingDeg = 0;          // setting off, clockwise from true north, [0, 360)
-  double finalBearingDeg = 0;     // arriving, [0, 360)
-  double longDistanceKm = 0;      // the way round the other side
-  double longBearingDeg = 0;      // the short path's bearing + 180, [0, 360)
-  bool antipodal = false;         // each other's antipodes: more than one way is as short
-};
-// "Short path": "1234.5 km (767.1 mi), bearing 45.2°, arriving 60.1°";
-// "Long path": "38840.1 km (24134.2 mi), bearing 225.2°". For antipodes,
-// the distance, that more than one way is as short, and no long path.
-void PathRows(const PathFigures& path, const NumberFormat& nf, std::vector<SkyRow>& rows);
+// The way from one point to another along the ellipsoid, as a card shows
+// it: "Short path": "1234.5 km (767.1 mi), bearing 45.2°, arriving 60.1°";
+// "Long path": "38840.1 km (24134.2 mi), bearing 225.2°". The same place
+// has neither; a nearly antipodal pair has the bearing of every route about
+// as short and no long path.
+void PathRows(const PlacePair& pair, const NumberFormat& nf, std::vector<SkyRow>& rows);
 
 }  // namespace orbelia

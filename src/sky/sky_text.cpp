@@ -99,6 +99,9 @@ std::string TimesText(const std::vector<std::int64_t>& times, const std::string&
   return out;
 }
 
+
+}  // namespace
+
 std::string AngleText(double deg, int decimals, const NumberFormat& nf) {
   std::string out;
   AppendFixed(out, deg, decimals, nf);
@@ -106,7 +109,11 @@ std::string AngleText(double deg, int decimals, const NumberFormat& nf) {
   return out;
 }
 
-}  // namespace
+std::string BearingText(double deg, const NumberFormat& nf) {
+  std::string out;
+  AppendBearing(out, deg, 2, nf);
+  return out;
+}
 
 std::string IsoDateText(const SkyDate& date) {
   char buf[16];
@@ -256,9 +263,9 @@ void SkyEventTable(const DayEvents& day, const SkyZone& zone, const NumberFormat
 void SkyNowRows(const SkyNow& now, const NumberFormat& nf, std::vector<SkyRow>& rows) {
   rows.clear();
   rows.push_back({"Sun altitude", AngleText(now.sun.altDeg, 2, nf)});
-  rows.push_back({"Sun azimuth", AngleText(now.sun.azDeg, 2, nf)});
+  rows.push_back({"Sun azimuth", BearingText(now.sun.azDeg, nf)});
   rows.push_back({"Moon altitude", AngleText(now.moon.altDeg, 2, nf)});
-  rows.push_back({"Moon azimuth", AngleText(now.moon.azDeg, 2, nf)});
+  rows.push_back({"Moon azimuth", BearingText(now.moon.azDeg, nf)});
   std::string distance;
   AppendFixed(distance, now.moonDistanceKm, 0, nf);
   distance += " km";

@@ -11,6 +11,11 @@ namespace orbelia {
 
 // "2024-06-21".
 std::string IsoDateText(const SkyDate& date);
+// "-12.35°": an angle with `decimals` decimals and the degree sign.
+std::string AngleText(double deg, int decimals, const NumberFormat& nf);
+// "301.20°": an azimuth or a bearing to two decimals, 0.00 rather than
+// 360.00 or -0.00 (AppendBearing).
+std::string BearingText(double deg, const NumberFormat& nf);
 // "2024-06-21T04:43:12+02:00": the instant (ms on the time line, UTC) to the
 // nearest second, in the zone's offset in force then.
 void AppendIsoLocal(std::string& out, std::int64_t utcMs, const SkyZone& zone);

@@ -82,6 +82,20 @@ std::string FormatDegreesMinutes(bool isLatitude, Extended v, const NumberFormat
   return out;
 }
 
+void AppendBearing(std::string& out, double deg, int decimals, const NumberFormat& nf) {
+  const std::size_t start = out.size();
+  AppendFixed(out, deg, decimals, nf);
+  const std::string_view text(out.data() + start, out.size() - start);
+  // Just below 360 rounds to 360, just below 0 to -0: both are north.
+  const bool north = (deg > 359 && text.substr(0, 3) == "360") ||
+                     (deg < 0 && text.find_first_of("123456789") == std::string_view::npos);
+  if (north) {
+    out.resize(start);
+    AppendFixed(out, 0.0, decimals, nf);
+  }
+  out += "\xC2\xB0";  // °
+}
+
 void AppendOneDecimal(std::string& out, Extended v, const NumberFormat& nf) {
   AppendFixed(out, v, 1, nf);
 }

@@ -14,6 +14,11 @@ namespace orbelia {
 void AppendDegreesMinutes(std::string& out, bool isLatitude, Extended v, const NumberFormat& nf);
 std::string FormatDegreesMinutes(bool isLatitude, Extended v, const NumberFormat& nf);
 
+// A bearing or an azimuth, clockwise from north, with `decimals` decimals
+// and the degree sign: "57.3°". One that rounds to 360 reads 0 (359.96 at
+// one decimal is "0.0°"), and none reads "-0".
+void AppendBearing(std::string& out, double deg, int decimals, const NumberFormat& nf);
+
 // The picture patterns "0.0" and "0.0###".
 void AppendOneDecimal(std::string& out, Extended v, const NumberFormat& nf);
 std::string FormatOneDecimal(Extended v, const NumberFormat& nf);

@@ -10,7 +10,6 @@
 
 #include "geo/geodesic.h"
 #include "places/gazetteer.h"
-#include "render/path_layer.h"
 #include "platform/zone_clock.h"
 #include "text/number_text.h"
 #include "ui/places_loading.h"
@@ -155,10 +154,7 @@ void PointCard::follow(const View& view) {
   shown_ = view;
   if (sameFrom) return;
   if (view.from) {
-    const GeodesicSolution g = SolveGeodesic(view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg);
-    const bool antipodal = IsAntipodal({view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg});
-    PathRows({g.distanceKm, g.bearingDeg, g.finalBearingDeg, g.longPathDistanceKm, g.longPathBearingDeg, antipodal},
-             nf_, rows_);
+    PathRows(PairOf(view.from->latDeg, view.from->lonDeg, view.point.latDeg, view.point.lonDeg), nf_, rows_);
     SetTexts(PathValues, rows_);
     PathGroup->setTitle(QStringLiteral("From your position"));
   } else {

@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +151,32 @@ QByteArray Contents(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Antipodes were refused; they are drawn by every route about as short.
+// The same place twice has no path to draw.
+TEST(RenderArguments, PathTakesAntipodesAndRefusesTheSamePlace) {
+  EXPECT_EQ(ParseMapPath("40,-3.5:-40,176.5", PointFormat()), (MapPath{40, -3.5, -40, 176.5}));
+  EXPECT_EQ(ParseMapPath("90,0 : -90,0", PointFormat()), (MapPath{90, 0, -90, 0}));
+  EXPECT_THROW(ParseMapPath("Tokyo:Tokyo", PointFormat()), InputError);
+  EXPECT_THROW(ParseMapPath("0,180:0,-180", PointFormat()), InputError);
+}
+
+// Each colon of a long text was tried with both sides read in full: 90 KB
+// of "a:" took seconds (bench_path shows the time). The refusal stays one
+// line that quotes the start of the text.
+TEST(RenderArguments, PathOfManyColonsIsRefusedInOneLine) {
+  std::string text;
+  while (text.size() < 90'000) text += "a:";
+  text += "a";
+  try {
+    ParseMapPath(text, PointFormat());
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(0u, message.find("no colon splits 'a:a:a:")) << message;
+    EXPECT_LT(message.size(), 200u);
+  }
+}
+
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesThemOnFailure) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -241,6 +269,60 @@ TEST(AtomicFile, LinksFifosAndDevicesAreNotReplacedByAFile) {
   EXPECT_EQ(QStringList({"chain.png", "dangling.png", "fifo.png", "link.png", "real", "to-fifo.png"}),
             folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
   EXPECT_EQ(QStringList({"map.png", "new.png"}), QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A save that was killed left its temporary (".map.png.XXXXXXXX") beside
+// the target for good. The next save to the target removes those of its
+// own that no live save holds: not locked, and untouched for a minute.
+// Everything else stays: a live save's (locked, or fresh), other targets',
+// names of another shape, links, folders, other folders.
+TEST(AtomicFile, LeftoversOfKilledSavesAreRemovedByTheNextSave) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir folder(dir.path());
+  ASSERT_TRUE(folder.mkdir("sub"));
+  ASSERT_TRUE(folder.mkdir(".map.png.Folder12"));
+  const std::string longName(150, 'x');
+  const auto file = [&](const std::string& name, bool old) {
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path) << "half a picture";
+    if (old) {
+      const timespec twoMinutesAgo[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+      EXPECT_EQ(0, utimensat(AT_FDCWD, path.c_str(), twoMinutesAgo, 0)) << name;
+    }
+    return path;
+  };
+  for (const char* name : {".map.png.Ab3dEf9h", ".map.png.00000000"}) file(name, true);
+  const std::string live = file(".map.png.Zz9Yy8Xx", true);
+  const int liveSave = open(live.c_str(), O_RDONLY);
+  ASSERT_EQ(0, flock(liveSave, LOCK_EX));
+  const QStringList kept = {
+      ".map.png.Qw3Er5Ty",   // fresh: a save that has not locked it yet
+      ".map.png.abc",        // not eight characters
+      ".map.png.abcdefghi",  // nor nine
+      ".map.png.abcdef-!",
+      "map.png.abcdefgh",    // not hidden
+      ".other.png.abcdefgh",
+      ".map.jpg.abcdefgh",
+      QString::fromStdString("." + longName + "2.png.abcdefgh"),  // another long name, the same start
+  };
+  for (const QString& name : kept) file(name.toStdString(), name != ".map.png.Qw3Er5Ty");
+  file("sub/.map.png.abcdefgh", true);
+  file("." + longName + ".png.Ab3dEf9h", true);
+  ASSERT_EQ(0, symlink("map.png", dir.filePath(".map.png.Symlink1").toLocal8Bit().constData()));
+
+  WriteFileAtomically(dir.filePath("map.png"), QByteArray("picture"));
+  WriteFileAtomically(dir.filePath(QString::fromStdString(longName + ".png")), QByteArray("picture"));
+
+  QStringList expected = kept;
+  expected << ".map.png.Folder12" << ".map.png.Symlink1" << ".map.png.Zz9Yy8Xx" << "map.png"
+           << QString::fromStdString(longName + ".png") << "sub";
+  expected.sort();
+  EXPECT_EQ(expected, folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                       QDir::Name));
+  EXPECT_EQ(QStringList({".map.png.abcdefgh"}), QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden));
+  EXPECT_EQ(QByteArray("picture"), Contents(dir.filePath("map.png")));
+  close(liveSave);
 }
 
 class RenderCommand : public ::testing::Test {
@@ -502,9 +584,9 @@ TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
        "orbelia-cli: --path: 'Qxzzyq' is neither LAT,LON nor a known place (try orbelia-cli places)\n"},
       {"--path Tokyo:Qx:zzyq", "orbelia-cli: --path: no colon splits 'Tokyo:Qx:zzyq' into two known places or "
                                "positions\n"},
-      {"--path 40,-3.5:-40,176.5",
-       "orbelia-cli: --path: the two ends are antipodes: more than one path is as short (over either pole), so "
-       "there is no one path to draw\n"},
+      {"--path London:London", "orbelia-cli: --path: the two ends are the same place, so there is no path to draw\n"},
+      {"--path 51.50853,-0.12574:London",
+       "orbelia-cli: --path: the two ends are the same place, so there is no path to draw\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -8,27 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "fuzz/fuzz_arguments.h"
 #include "fuzz/fuzz_check.h"
 #include "ui/program_options.h"
 
 using namespace orbelia;
 
 namespace {
-
-// At most this many arguments: enough for every option and some of Qt's.
-constexpr int kMaxArguments = 16;
-
-QStringList Arguments(std::string_view text) {
-  QStringList arguments;
-  while (arguments.size() < kMaxArguments) {
-    const std::size_t end = text.find('\0');
-    const std::string_view piece = text.substr(0, end);
-    arguments << QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return arguments;
-}
 
 QString Place(double latDeg, double lonDeg) {
   return QString::number(latDeg, 'f', 6) + "," + QString::number(lonDeg, 'f', 6);
@@ -81,7 +67,7 @@ QStringList Given(const ProgramOptions& options) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ProgramOptions options =
-      ParseProgramOptions(Arguments(std::string_view(reinterpret_cast<const char*>(data), size)));
+      ParseProgramOptions(fuzz::Arguments(std::string_view(reinterpret_cast<const char*>(data), size)));
   if (options.error) {
     FUZZ_CHECK(options.error->rfind("orbelia: ", 0) == 0);
     FUZZ_CHECK(options.error->find('\n') == std::string::npos);

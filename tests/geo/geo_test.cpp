@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include <GeographicLib/Geodesic.hpp>
+
+#include <vector>
+
 #include "geo/geodesic.h"
 #include "geo/maidenhead.h"
 
@@ -86,6 +90,108 @@ TEST(Geodesic, PointsFollowThePathAndEndAtBothPoints) {
       sumKm += stepKm;
     }
     EXPECT_NEAR(sumKm, lengthKm + joinKm, 1e-3);
+  }
+}
+
+// GeographicLib gives -0 for the azimuth due north from some points (as
+// its GeodSolve prints "10 20 -10 -160" and "0 0 10 -0.00001"), and JSON
+// wrote "bearing_deg":-0.
+TEST(Geodesic, BearingIsNeverMinusZero) {
+  EXPECT_FALSE(std::signbit(Bearing360(-0.0)));
+  EXPECT_EQ(Bearing360(-1e-20), 0.0);  // rounds to 360, which is 0
+  EXPECT_FALSE(std::signbit(SolveGeodesic(10, 20, -10, -160).bearingDeg));
+  EXPECT_FALSE(std::signbit(SolveGeodesic(45, 10, -45, -170).bearingDeg));
+}
+
+// The one rule for a pair of ends: the same place (within a metre), apart
+// with one shortest path, or nearly antipodal with every route within
+// kAsShortKm of the shortest. Lengths and azimuths from `GeodSolve -i -p 9`
+// and the ellipse's own arcs; the second route of a pair on the equator is
+// the first mirrored in it.
+TEST(Geodesic, OneRuleForTheSamePlaceAndTheAntipodes) {
+  const double halfMeridianKm = kMeridianKm / 2;
+  // `echo -90 0 -89.99 0 | GeodSolve -i -p 9`: the meridian's last 0.01 degrees.
+  const double poleArcKm = 1.116939795477;
+  // 6378.137 km x 179.5 degrees: along the equator.
+  const double equatorKm = kEquatorKm * 179.5 / 360;
+  struct Route {
+    double distanceKm, bearingDeg, finalBearingDeg;
+  };
+  struct Case {
+    const char* name;
+    double lat1, lon1, lat2, lon2;
+    PairKind kind;
+    std::vector<Route> routes;
+  };
+  const Case cases[] = {
+      {"London twice", 51.50853, -0.12574, 51.50853, -0.12574, PairKind::SamePlace, {}},
+      {"the seam from both sides", 10, 180, 10, -180, PairKind::SamePlace, {}},
+      {"a pole at two longitudes", 90, 0, 90, 123, PairKind::SamePlace, {}},
+      {"half a metre apart", 0, 0, 0, 0.0000045, PairKind::SamePlace, {}},
+      {"two metres apart", 0, 0, 0, 0.000018, PairKind::Apart, {}},
+      {"antipodes on the equator: over either pole", 0, 0, 0, 180, PairKind::NearlyAntipodal,
+       {{halfMeridianKm, 0, 180}, {halfMeridianKm, 180, 0}}},
+      {"antipodes off it: over either pole", 10, 20, -10, -160, PairKind::NearlyAntipodal,
+       {{halfMeridianKm, 0, 180}, {halfMeridianKm, 180, 0}}},
+      {"half a degree short on the equator: north, south, and along it 1 km longer", 0, 0, 0, 179.5,
+       PairKind::NearlyAntipodal,
+       {{19980.861908890963, 55.96649514015864, 124.03350485984137},
+        {19980.861908890963, 124.03350485984137, 55.96649514015864},
+        {equatorKm, 90, 90}}},
+      {"a pole and near the other: down either side", 90, 0, -89.99, 0, PairKind::NearlyAntipodal,
+       {{halfMeridianKm - poleArcKm, 180, 180}, {halfMeridianKm + poleArcKm, 0, 0}}},
+      {"the two poles: every meridian", 90, 0, -90, 0, PairKind::NearlyAntipodal, {}},
+      {"78 km off the antipode: the other way is 169 km longer", 0, 0, 0.5, 179.5, PairKind::Apart, {}},
+      {"Madrid to Wellington", 40.4168, -3.7038, -41.2866, 174.7756, PairKind::Apart, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlacePair pair = PairOf(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_EQ(pair.kind, c.kind);
+    ASSERT_EQ(pair.routes.size(), c.routes.size());
+    for (std::size_t i = 0; i < c.routes.size(); ++i) {
+      EXPECT_NEAR(pair.routes[i].distanceKm, c.routes[i].distanceKm, 1e-6);
+      EXPECT_NEAR(pair.routes[i].bearingDeg, c.routes[i].bearingDeg, 1e-7);
+      EXPECT_NEAR(pair.routes[i].finalBearingDeg, c.routes[i].finalBearingDeg, 1e-7);
+    }
+    EXPECT_EQ(pair.everyMeridian(), c.kind == PairKind::NearlyAntipodal && c.routes.empty());
+  }
+}
+
+// Every route the rule gives reaches the far end (GeographicLib's direct
+// problem), is no shorter than the shortest and no more than kAsShortKm
+// longer, for pairs all round the antipodes of points at every latitude.
+TEST(Geodesic, EveryRouteNearTheAntipodeReachesTheFarEnd) {
+  const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+  for (const double lat1 : {0.0, 0.3, 23.0, 45.0, 67.0, 89.9}) {
+    for (const double offM : {0.0, 300.0, 3000.0, 30000.0}) {
+      for (const double towardsDeg : {0.0, 37.0, 90.0, 150.0, 270.0}) {
+        SCOPED_TRACE(::testing::Message() << lat1 << " " << offM << " " << towardsDeg);
+        double lat2 = 0, lon2 = 0;
+        wgs84.Direct(-lat1, 180.0 + 20.0, towardsDeg, offM, lat2, lon2);
+        const PlacePair pair = PairOf(lat1, 20.0, lat2, lon2);
+        // A metre or so off, the second way round is a few hundred metres
+        // longer; 30 km off the parallel of the antipode, some 60 km.
+        if (offM <= 300) {
+          EXPECT_EQ(pair.kind, PairKind::NearlyAntipodal);
+        } else if (offM == 30000 && towardsDeg == 0) {
+          EXPECT_EQ(pair.kind, PairKind::Apart);
+        }
+        if (pair.kind != PairKind::NearlyAntipodal) continue;
+        EXPECT_GE(pair.routes.size(), 2u);
+        EXPECT_EQ(pair.routes.front().distanceKm, pair.path.distanceKm);
+        for (const GeodesicRoute& r : pair.routes) {
+          double lat = 0, lon = 0, missM = 0;
+          wgs84.Direct(lat1, 20.0, r.bearingDeg, r.distanceKm * 1000, lat, lon);
+          wgs84.Inverse(lat, lon, lat2, lon2, missM);
+          EXPECT_LT(missM, 1e-3);
+          EXPECT_GE(r.distanceKm, pair.path.distanceKm - 1e-9);
+          EXPECT_LE(r.distanceKm, pair.path.distanceKm + kAsShortKm);
+          EXPECT_GE(r.bearingDeg, 0);
+          EXPECT_LT(r.bearingDeg, 360);
+        }
+      }
+    }
   }
 }
 

@@ -1,5 +1,5 @@
-// The great-circle path on the map: its trace in every view, the seam and
-// the antipodes, and the label by the start.
+// The great-circle path on the map: its trace in every view, the seam, the
+// antipodes and the same place, and the label by the start.
 #include "render/path_layer.h"
 
 #include <gtest/gtest.h>
@@ -111,14 +111,28 @@ TEST(PathLayer, DrawnWithinHalfAColumnWestOfTheSeam) {
   EXPECT_GE(changed, 389 - 112);
 }
 
-TEST(PathLayer, AntipodesDrawNothing) {
-  EXPECT_TRUE(IsAntipodal({40, -3.5, -40, 176.5}));
-  EXPECT_TRUE(IsAntipodal({90, 0, -90, 45}));  // at a pole every longitude is the pole
-  EXPECT_TRUE(IsAntipodal({0, 170, 0, -10 - 360}));
-  EXPECT_FALSE(IsAntipodal(kMadridToWellington));
+// Antipodes drew nothing; every route about as short is drawn, here down
+// both meridians: over the North Pole and over the South Pole.
+TEST(PathLayer, AntipodesDrawEveryRouteAsShort) {
   const Drawn d = draw(MapPath{40, -3.5, -40, 176.5});
+  const QImage blank = draw(std::nullopt).picture;
+  ASSERT_FALSE(d.trace.runs.empty());
+  EXPECT_FALSE(d.label.isEmpty());
+  // Longitude -3.5 is column 490, 176.5 column 990: each meridian is drawn
+  // from pole to pole, clear of the marks at 40 N and 40 S and the label.
+  for (const int x : {489, 989}) {
+    SCOPED_TRACE(x);
+    EXPECT_GE(pixeltest::CountDifferences(d.picture, blank, x, 160, x + 3, 340), 180);
+    EXPECT_GE(pixeltest::CountDifferences(d.picture, blank, x, 380, x + 3, 495), 115);
+  }
+}
+
+// The same place twice has its marks and no line or label.
+TEST(PathLayer, TheSamePlaceHasNoLine) {
+  const Drawn d = draw(MapPath{40, -3.5, 40, -3.5});
   EXPECT_TRUE(d.trace.runs.empty());
-  EXPECT_TRUE(d.picture == draw(std::nullopt).picture);
+  EXPECT_TRUE(d.label.isEmpty());
+  EXPECT_FALSE(d.picture == draw(std::nullopt).picture);
 }
 
 TEST(PathLabelText, DistanceAndBearingAlongTheEllipsoid) {
@@ -134,10 +148,14 @@ TEST(PathLabelText, DistanceAndBearingAlongTheEllipsoid) {
       {"a quarter of the equator, east", {0, 0, 0, 90}, PointFormat(), "10019 km  90.0\u00b0"},
       {"along a meridian, north", {0, 0, 10, 0}, PointFormat(), "1106 km  0.0\u00b0"},
       {"along a meridian, south, comma locale", {10, 0, 0, 0}, CommaFormat(), "1106 km  180,0\u00b0"},
+      {"antipodes: over either pole", {10, 20, -10, -160}, PointFormat(),
+       "20004 km  0.0\u00b0 or 180.0\u00b0, nearly antipodal"},
+      {"pole to pole", {90, 0, -90, 0}, PointFormat(), "20004 km  every meridian, pole to pole"},
+      {"the same place", {10, 20, 10, 20}, PointFormat(), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PathLabelText(c.path, c.nf), c.expected);
+    EXPECT_EQ(PathLabelText(PairOfPath(c.path), c.nf), c.expected);
   }
 }
 

@@ -409,5 +409,13 @@ TEST(Horizon, AzimuthFromNorthThroughEast) {
   }
 }
 
+// Due north at an hour angle of 0 came out of atan2 as -0, and JSON wrote
+// "az_deg":-0.
+TEST(Horizon, DueNorthIsNotMinusZero) {
+  const Horizontal h = HorizontalOfHourAngle(0, 0, -34.6);  // culminating north of Buenos Aires
+  EXPECT_EQ(h.azDeg, 0);
+  EXPECT_FALSE(std::signbit(h.azDeg));
+}
+
 }  // namespace
 }  // namespace orbelia

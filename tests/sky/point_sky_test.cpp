@@ -101,13 +101,40 @@ TEST(PointSky, PlaceClockShowsTheZonesWallTime) {
 
 TEST(PointSky, PathRowsGiveBothWaysRound) {
   std::vector<SkyRow> rows;
-  PathRows({1000, 359.97, 12.36, 39007.0, 179.97}, PointFormat(), rows);
+  PlacePair pair;
+  pair.path = {1000, 359.97, 12.36, 39007.0, 179.97};
+  PathRows(pair, PointFormat(), rows);
   ASSERT_EQ(2u, rows.size());
   EXPECT_EQ("1000.0 km (621.4 mi), bearing 0.0\xC2\xB0, arriving 12.4\xC2\xB0", rows[0].value);
   EXPECT_EQ("39007.0 km (24237.8 mi), bearing 180.0\xC2\xB0", rows[1].value);
-  PathRows({20003.9, 12, 34, 20003.9, 192, true}, PointFormat(), rows);
+}
+
+// The card said "more than one way as short" at the antipode and gave no
+// way; it gives each route about as short, and no bearing for its own
+// position.
+TEST(PointSky, PathRowsGiveTheRoutesNearTheAntipodeAndNoneForTheSamePlace) {
+  std::vector<SkyRow> rows;
+  PlacePair pair;
+  pair.kind = PairKind::NearlyAntipodal;
+  pair.path = {19980.86, 55.97, 124.03, 20094.2, 235.97};
+  pair.routes = {{19980.86, 55.97, 124.03}, {19980.86, 124.03, 55.97}, {19981.848597, 90, 90}};
+  PathRows(pair, PointFormat(), rows);
   ASSERT_EQ(2u, rows.size());
-  EXPECT_EQ("20003.9 km (12429.8 mi), more than one way as short: the antipode", rows[0].value);
+  EXPECT_EQ("19980.9 km (12415.5 mi), at or near the antipode: bearing 56.0\xC2\xB0, 124.0\xC2\xB0 or "
+            "90.0\xC2\xB0 (19981.8 km)",
+            rows[0].value);
+  EXPECT_EQ("none: more than one route is about as short", rows[1].value);
+
+  pair.routes.clear();  // the two poles
+  PathRows(pair, PointFormat(), rows);
+  EXPECT_EQ("19980.9 km (12415.5 mi), the opposite pole: every meridian is as short", rows[0].value);
+
+  pair = {};
+  pair.kind = PairKind::SamePlace;
+  PathRows(pair, PointFormat(), rows);
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ("none: the point is your position", rows[0].value);
+  EXPECT_EQ("none", rows[1].value);
 }
 
 }  // namespace

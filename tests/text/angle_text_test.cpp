@@ -96,6 +96,34 @@ TEST(AngleTextTest, FormatOneDecimal) {
   }
 }
 
+// An azimuth just below 360 printed "360.00°", and one just below 0 (a
+// bearing taken as it came) "-0.00°": both are north, "0.00°".
+TEST(AngleTextTest, BearingsReadNorthAsZeroNever360OrMinusZero) {
+  struct Case {
+    const char* name;
+    double deg;
+    int decimals;
+    const char* point;
+    const char* comma;
+  };
+  const Case cases[] = {
+      {"east", 90, 2, "90.00\xC2\xB0", "90,00\xC2\xB0"},
+      {"rounds up to 360", 359.996, 2, "0.00\xC2\xB0", "0,00\xC2\xB0"},
+      {"rounds up to 360 at one decimal", 359.96, 1, "0.0\xC2\xB0", "0,0\xC2\xB0"},
+      {"stays below 360", 359.994, 2, "359.99\xC2\xB0", "359,99\xC2\xB0"},
+      {"a hair below 0", -0.001, 2, "0.00\xC2\xB0", "0,00\xC2\xB0"},
+      {"negative zero", -0.0, 1, "0.0\xC2\xB0", "0,0\xC2\xB0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string point, comma;
+    AppendBearing(point, c.deg, c.decimals, PointFormat());
+    AppendBearing(comma, c.deg, c.decimals, CommaFormat());
+    EXPECT_EQ(point, c.point);
+    EXPECT_EQ(comma, c.comma);
+  }
+}
+
 TEST(AngleTextTest, HotPathAppendsDoNotAllocateWithCapacity) {
   const NumberFormat comma = CommaFormat();
   std::string out;
