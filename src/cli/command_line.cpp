@@ -151,9 +151,10 @@ bool ReadTextDegreesMinutes(const QCommandLineParser& parser, bool json) {
 }
 
 // A position typed as LAT,LON or a place's name, for the option named.
-ResolvedPlace ReadPosition(const QString& text, const NumberFormat& nf, const char* option) {
+ResolvedPlace ReadPosition(const QString& text, const NumberFormat& nf, const char* option,
+                           const Gazetteer* gazetteer) {
   try {
-    return ResolvePlace(text.toStdString(), nf);
+    return ResolvePlace(text.toStdString(), nf, gazetteer);
   } catch (const InputError& e) {
     throw BadArgument{QString::fromStdString(std::string(option) + ": " + e.what())};
   }

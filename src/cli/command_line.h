@@ -78,8 +78,10 @@ bool ReadJsonFormat(const QCommandLineParser& parser);
 // JSON, whose numbers stay decimal degrees, rather than taken and ignored.
 bool ReadTextDegreesMinutes(const QCommandLineParser& parser, bool json);
 
-// A position typed as LAT,LON or a place's name, for the option named.
-ResolvedPlace ReadPosition(const QString& text, const NumberFormat& nf, const char* option = "--user");
+// A position typed as LAT,LON or a place's name (in the built-in list
+// unless another is given), for the option named.
+ResolvedPlace ReadPosition(const QString& text, const NumberFormat& nf, const char* option = "--user",
+                           const Gazetteer* gazetteer = nullptr);
 
 // A sky place: a name's coordinates in full, typed ones as the window keeps them.
 SkyPlace SkyPlaceOf(const ResolvedPlace& at);

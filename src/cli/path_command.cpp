@@ -9,7 +9,8 @@
 
 namespace orbelia::cli {
 
-std::optional<PathOptions> ReadPathOptions(const QStringList& args, const NumberFormat& nf, const Clock& clock) {
+std::optional<PathOptions> ReadPathOptions(const QStringList& args, const NumberFormat& nf, const Clock& clock,
+                                           const Gazetteer* gazetteer) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QString("Prints the shortest path between two places on the WGS84 ellipsoid (GeographicLib): its\n"
@@ -48,8 +49,8 @@ std::optional<PathOptions> ReadPathOptions(const QStringList& args, const Number
   if (!Parse(parser, "path", args)) return std::nullopt;
   if (!parser.isSet("from") || !parser.isSet("to")) throw BadArgument{"path needs --from and --to (try --help)"};
   PathOptions options;
-  options.from = {parser.value("from").toStdString(), ReadPosition(parser.value("from"), nf, "--from")};
-  options.to = {parser.value("to").toStdString(), ReadPosition(parser.value("to"), nf, "--to")};
+  options.from = {parser.value("from").toStdString(), ReadPosition(parser.value("from"), nf, "--from", gazetteer)};
+  options.to = {parser.value("to").toStdString(), ReadPosition(parser.value("to"), nf, "--to", gazetteer)};
   if (parser.isSet("at")) options.at = parser.value("at").toStdString();
   options.json = ReadJsonFormat(parser);
   options.degreesMinutes = ReadTextDegreesMinutes(parser, options.json);

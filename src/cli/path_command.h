@@ -14,6 +14,8 @@ namespace orbelia::cli {
 // --to (LAT,LON or a place's name), --at against the clock, --mode and
 // --zone, --engine, --format and --dm. Nothing when --help was printed.
 // Throws BadArgument; the precise engine's EphemerisFileError goes through.
-std::optional<PathOptions> ReadPathOptions(const QStringList& args, const NumberFormat& nf, const Clock& clock);
+// Names are looked up in the built-in list unless another is given.
+std::optional<PathOptions> ReadPathOptions(const QStringList& args, const NumberFormat& nf, const Clock& clock,
+                                           const Gazetteer* gazetteer = nullptr);
 
 }  // namespace orbelia::cli

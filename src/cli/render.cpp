@@ -233,10 +233,10 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view path) {
   return std::nullopt;
 }
 
-MapPath ParseMapPath(std::string_view text, const NumberFormat& nf) {
+MapPath ParseMapPath(std::string_view text, const NumberFormat& nf, const Gazetteer* gazetteer) {
   const auto ends = [&](std::string_view from, std::string_view to) {
-    const ResolvedPlace a = ResolvePlace(from, nf);
-    const ResolvedPlace b = ResolvePlace(to, nf);
+    const ResolvedPlace a = ResolvePlace(from, nf, gazetteer);
+    const ResolvedPlace b = ResolvePlace(to, nf, gazetteer);
     return MapPath{a.latDeg, a.lonDeg, b.latDeg, b.lonDeg};
   };
   const std::size_t first = text.find(':');

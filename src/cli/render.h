@@ -9,6 +9,7 @@
 
 #include "astro/coord.h"
 #include "cli/instant.h"
+#include "places/gazetteer.h"
 #include "platform/clock.h"
 #include "render/map.h"
 #include "render/map_view.h"
@@ -73,9 +74,10 @@ struct RenderOptions {
 // each colon in turn; where the text holds more than one, a side longer
 // than kMaxPlaceTextBytes (blanks at its ends aside) is not tried, so the
 // time grows with the length of the text and no faster. Throws InputError,
-// also for the same place twice, between which no path runs.
+// also for the same place twice, between which no path runs. Names are
+// looked up in the built-in list unless another is given.
 inline constexpr std::size_t kMaxPlaceTextBytes = 256;
-MapPath ParseMapPath(std::string_view text, const NumberFormat& nf);
+MapPath ParseMapPath(std::string_view text, const NumberFormat& nf, const Gazetteer* gazetteer = nullptr);
 
 // "stretch", "crop" or "pad"; nothing for any other text.
 std::optional<MapFit> MapFitNamed(std::string_view name);

@@ -1,4 +1,5 @@
-// render --path FROM:TO (point and comma locales): a refusal is one line,
+// render --path FROM:TO (point and comma locales), its names from a few
+// places (fuzz_places.h), some with colons: a refusal is one line,
 // or three when it names the candidates of an ambiguous name; accepted
 // ends are in range, are never one place, read back from their own
 // coordinates, and follow the one rule for a pair of ends: one shortest
@@ -13,6 +14,7 @@
 
 #include "cli/render.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_places.h"
 #include "geo/geodesic.h"
 #include "render/path_layer.h"
 #include "text/input_error.h"
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = input.rest();
   MapPath path;
   try {
-    path = ParseMapPath(text, nf);
+    path = ParseMapPath(text, nf, &fuzz::FuzzPlaces());
   } catch (const InputError& e) {
     const std::string message = e.what();
     FUZZ_CHECK(!message.empty() && std::count(message.begin(), message.end(), '\n') <= 2);

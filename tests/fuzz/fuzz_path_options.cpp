@@ -1,10 +1,11 @@
 // path's command line, its arguments split at NUL bytes, read as the
 // command reads them (--from, --to, --at, --mode, --zone, --engine,
-// --format, --dm) against a clock at a fixed instant, and what it then
-// prints: a refusal is one line (three when it names the candidates of an
-// ambiguous place); accepted options print one JSON object, or text, in
-// which the same place has no bearing, nearly antipodal ends have at least
-// two routes and no other bearing, and no bearing is -0, 360 or beyond.
+// --format, --dm; names from a few places, fuzz_places.h) against a clock
+// at a fixed instant, and what it then prints: a refusal is one line (three
+// when it names the candidates of an ambiguous place); accepted options
+// print one JSON object, or text, in which the same place has no bearing,
+// nearly antipodal ends have at least two routes and no other bearing, and
+// no bearing is -0, 360 or beyond.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +21,7 @@
 #include "cli/path_command.h"
 #include "fuzz/fuzz_arguments.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_places.h"
 #include "platform/fake_clock.h"
 
 using namespace orbelia;
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clock.setUtcFields({2024, 6, 1, 12, 0, 0, 0});
   std::optional<PathOptions> options;
   try {
-    options = cli::ReadPathOptions(fuzz::Arguments(input.rest()), nf, clock);
+    options = cli::ReadPathOptions(fuzz::Arguments(input.rest()), nf, clock, &fuzz::FuzzPlaces());
   } catch (const cli::BadArgument& bad) {
     const QString message = bad.message;
     FUZZ_CHECK(!message.isEmpty() && message.count('\n') <= 2);
