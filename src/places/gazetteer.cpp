@@ -447,24 +447,17 @@ std::array<std::vector<Gazetteer::Found>, 3> Gazetteer::find(std::string_view te
   const std::string_view name = query.name;
   if (name.empty() && loosest == PlaceMatch::Kind::Whole) return kinds;
   Filters filters = readFilters(query.filters);
-  // How each place fits each part after the commas (the first 64; beyond
-  // them a part only has to fit): a region's whole name or code, a
-  // country's, or only the beginning of a name.
-  struct Fit {
-    std::uint64_t region = 0;
-    std::uint64_t whole = 0;
-  };
-  std::array<std::vector<Fit>, 3> fits;
-  std::array<Fit, 3> somewhere;
+  // How well each place fits the parts after the commas, all told.
+  std::array<std::vector<int>, 3> fits;
+  std::array<int, 3> best = {0, 0, 0};
   const int last = static_cast<int>(loosest);
   // Found by a key of a kind: kept if it fits the parts after the commas.
   const auto consider = [&](std::size_t i, int kind, std::uint32_t spelling) {
-    Fit fit;
+    int fit = 0;
     for (std::size_t f = 0; f < query.filters.size(); ++f) {
       const int level = filters.fit(f, i);
       if (level == 0) return;
-      if (f < 64 && level >= 2) fit.whole |= std::uint64_t{1} << f;
-      if (f < 64 && level == 3) fit.region |= std::uint64_t{1} << f;
+      fit += level;
     }
     Found found;
     found.match.index = i;
@@ -475,8 +468,7 @@ std::array<std::vector<Gazetteer::Found>, 3> Gazetteer::find(std::string_view te
     if (!found.own) found.match.otherName = otherNames_[spelling];
     kinds[kind].push_back(found);
     fits[kind].push_back(fit);
-    somewhere[kind].region |= fit.region;
-    somewhere[kind].whole |= fit.whole;
+    best[kind] = std::max(best[kind], fit);
   };
   const std::uint32_t head = Head(name);
   if (last == 0) {
@@ -511,21 +503,23 @@ std::array<std::vector<Gazetteer::Found>, 3> Gazetteer::find(std::string_view te
       if (best <= last) consider(i, best, spelling);
     }
   }
-  // Where some places of a kind fit a part with a region's whole name,
-  // those that fit it otherwise drop out; where some fit it with a
-  // country's, those that fit only the beginning of a name.
-  for (int kind = 0; kind < 3; ++kind) {
-    const std::uint64_t region = somewhere[kind].region, whole = somewhere[kind].whole & ~region;
+  // Of each kind, the places that fit the parts best: a region's whole
+  // name or code counts more than a country's, and that more than the
+  // beginning of a name ("San Buenaventura, México" is the one in the
+  // state of México; "Paris, FR" the one in France, before any in a
+  // region whose name begins with "fr").
+  for (std::size_t kind = 0; kind < 3; ++kind) {
     std::size_t kept = 0;
     for (std::size_t j = 0; j < kinds[kind].size(); ++j) {
-      if ((fits[kind][j].region & region) == region && (fits[kind][j].whole & whole) == whole) {
-        kinds[kind][kept++] = kinds[kind][j];
-      }
+      if (fits[kind][j] == best[kind]) kinds[kind][kept++] = kinds[kind][j];
     }
     kinds[kind].resize(kept);
     // The place taken goes first.
     const std::optional<std::size_t> taken = Taken(kinds[kind]);
-    if (taken && *taken > 0) std::rotate(kinds[kind].begin(), kinds[kind].begin() + static_cast<std::ptrdiff_t>(*taken), kinds[kind].begin() + static_cast<std::ptrdiff_t>(*taken) + 1);
+    if (taken && *taken > 0) {
+      const auto at = kinds[kind].begin() + static_cast<std::ptrdiff_t>(*taken);
+      std::rotate(kinds[kind].begin(), at, at + 1);
+    }
   }
   return kinds;
 }
@@ -578,17 +572,10 @@ std::vector<std::size_t> Gazetteer::named(std::string_view query) const {
 }
 
 Gazetteer::Choice Gazetteer::choose(std::string_view query) const {
-  // The kinds one at a time: a whole name needs no look at beginnings.
   Choice choice;
-  if (SplitQuery(query).name.empty()) return choice;  // "" begins every name
-  for (const PlaceMatch::Kind kind : {PlaceMatch::Kind::Whole, PlaceMatch::Kind::Prefix, PlaceMatch::Kind::Word}) {
-    std::array<std::vector<Found>, 3> kinds = find(query, kind);
-    const std::vector<Found>& found = kinds[static_cast<std::size_t>(kind)];
-    if (found.empty()) continue;
-    for (const Found& f : found) choice.candidates.push_back(f.match);
-    choice.clear = Taken(found) == std::optional<std::size_t>(0);
-    break;
-  }
+  const std::array<std::vector<Found>, 3> kinds = find(query, PlaceMatch::Kind::Whole);
+  for (const Found& found : kinds[0]) choice.candidates.push_back(found.match);
+  choice.clear = Taken(kinds[0]) == std::optional<std::size_t>(0);
   return choice;
 }
 
@@ -686,9 +673,7 @@ ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const 
     // Places that share a name, region and country differ only where they are.
     bool twins = false;
     for (std::size_t k = 1; k < shown; ++k) twins = twins || std::count(labels.begin(), labels.end(), labels[k]) > 1;
-    std::string message = Echo(trimmed) +
-                          (found.front().kind == PlaceMatch::Kind::Whole ? " names " : " begins the names of ") +
-                          std::to_string(found.size()) + " places; the biggest:";
+    std::string message = Echo(trimmed) + " names " + std::to_string(found.size()) + " places; the biggest:";
     for (std::size_t k = 0; k < shown; ++k) {
       const Place& place = gazetteer.at(found[k].index);
       message += k == 0 ? "\n  " : "; ";
@@ -699,7 +684,7 @@ ResolvedPlace ResolvePlace(std::string_view text, const NumberFormat& nf, const 
       }
       message += ")";
     }
-    message += twins ? "\n  name one with its region or country code, or give its LAT,LON"
+    message += twins ? "\n  name one with its region or country code; one that shares them with another, by its LAT,LON"
                      : "\n  name one with its region or country code, as in 'Name, Region, CC'";
     throw InputError(message);
   }

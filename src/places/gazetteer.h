@@ -71,15 +71,15 @@ class Gazetteer {
   // by its other parts, biggest first.
   std::vector<std::size_t> named(std::string_view query) const;
 
-  // What a typed name stands for: the places of the first kind that
-  // lookup() finds, all of them in its order (what `places` lists first),
-  // and whether the first is taken. It is when it leads clearly: it is the
-  // only one, or it has ten times the people of the next, or it is a
-  // national capital found by its whole name and bigger than the next.
-  // Failing that, the one place of the name as it is written ("St.
-  // Charles", not "Saint Charles"), or else the one place of that name of
-  // its own, not in another language, or else the one that its region is
-  // named after ("Yamagata, JP"), is taken, and lookup() lists it first.
+  // What a typed name stands for: the places whose whole name it is, as
+  // lookup() lists them first (biggest first but for the one taken), and
+  // whether the first is taken. It is when it leads clearly: it is the only
+  // one, or it has ten times the people of the next, or it is a national
+  // capital bigger than the next. Failing that, the one place of the name
+  // as it is written ("St. Charles", not "Saint Charles"), or else the one
+  // place of that name of its own, not in another language, or else the
+  // one that its region is named after ("Yamagata, JP"), is taken. A mere
+  // beginning takes nothing: "10" is no "10th of Ramadan City".
   struct Choice {
     std::vector<PlaceMatch> candidates;
     bool clear = false;

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -190,8 +191,10 @@ std::vector<std::pair<std::string, std::string>> ReadCatalogue(const std::filesy
 
 // The other names: one spelling of each that folds differently from the
 // English name and from each other, the most used spelling of each, the
-// names that most languages use first.
-std::vector<std::string> OtherNames(const std::string& english, const Spellings& spellings) {
+// names that most languages use first. Names in taken (folded) are left
+// out.
+std::vector<std::string> OtherNames(const std::string& english, const Spellings& spellings,
+                                    const std::set<std::string>& taken = {}) {
   struct Group {
     std::string spelling;
     int best = 0;
@@ -201,7 +204,7 @@ std::vector<std::string> OtherNames(const std::string& english, const Spellings&
   const std::string own = FoldName(english);
   for (const auto& [spelling, count] : spellings) {
     const std::string key = FoldName(spelling);
-    if (key.empty() || key == own) continue;
+    if (key.empty() || key == own || taken.count(key) != 0) continue;
     Group& group = groups[key];
     group.languages += count;
     if (count > group.best) {  // ties keep the first in byte order
@@ -360,10 +363,15 @@ int main(int argc, char** argv) {
          "#include \"places/places_data.h\"\n\n"
          "namespace orbelia::places_data {\n\n"
          "extern const char kTable[] =\n";
+  // A place's name in another language that is another place's own name in
+  // the same region would hide that place behind a bigger one ("New Delhi",
+  // Delhi in one language): it is left out.
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> ownNames;  // by (CC, admin)
+  for (const Row& row : rows) ownNames[{row.countryCode, row.admin}].insert(FoldName(row.name));
   for (const Row& row : rows) {
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, "\t%.5f\t%.5f\t%lld", row.lat, row.lon, row.population);
-    const std::vector<std::string> others = OtherNames(row.name, row.others);
+    const std::vector<std::string> others = OtherNames(row.name, row.others, ownNames[{row.countryCode, row.admin}]);
     // The names folded, so that loading folds nothing: empty where the
     // name is its own folding.
     std::string keys;
