@@ -14,11 +14,13 @@
 namespace orbelia {
 namespace {
 
-// What the first Gazetteer::Shared() costs: reading the built-in table and
-// building the search and nearest-place indexes.
+// What the first Gazetteer::Shared() costs: reading the built-in tables
+// (the places with their names in other languages, the other names of the
+// countries and regions) and building the search and nearest-place indexes.
 void BM_GazetteerLoad(benchmark::State& state) {
   for (auto _ : state) {
-    Gazetteer g(std::string_view(places_data::kTable, places_data::kTableSize));
+    Gazetteer g(std::string_view(places_data::kTable, places_data::kTableSize),
+                std::string_view(places_data::kAreas, places_data::kAreasSize));
     benchmark::DoNotOptimize(g.size());
   }
 }

@@ -12,21 +12,29 @@ namespace orbelia::cli {
 int Places(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      "Lists the places of the built-in list (the GeoNames cities, 24,361 places with their country,\n"
-      "region, coordinates, population and time zone) whose name begins with QUERY, then those with\n"
-      "a later word that does, each biggest first. Case and accents do not count: 'tromso' finds\n"
-      "Tromsø. After a comma, parts narrow the choice: a country code ('Paris, FR'), or the beginning\n"
-      "of a country's or region's name ('Springfield, Ill'). --count prints how many places there are.\n"
+      "Lists the places of the built-in list (the GeoNames cities, 24,359 places with their country,\n"
+      "region, coordinates, population and time zone, and their names in other languages) that a\n"
+      "name (their own or another) matches: wholly, then by its beginning, then by a later word's\n"
+      "beginning, each biggest first. Case, accents, hyphens and apostrophes do not count, and St.\n"
+      "and Sankt are Saint: 'tromso' finds Tromsø, 'wien' Vienna, 'saint denis' Saint-Denis. After\n"
+      "a comma, parts narrow the choice: a country code ('Paris, FR'), a US, Canadian or Australian\n"
+      "postal code ('Paris, TX', 'London, ON', 'Perth, WA'), or the beginning of a country's or\n"
+      "region's name in any language ('Springfield, Ill', 'Köln, Deutschland'); quotes keep a\n"
+      "comma in a part ('\"Burgdorf, Hanover\"'). For a whole name, the first place listed is the\n"
+      "one that --user and the other options take, when it leads clearly. --count prints how many\n"
+      "places there are.\n"
       "\n"
-      "Output: JSON Lines, one object per place (name, region, country (the ISO code), country_name,\n"
-      "lat_deg, lon_deg, zone, population), or text for a person. No match gives one line on stderr\n"
-      "and exit status 1; bad arguments, status 2.\n"
+      "Output: JSON Lines, one object per place (name, matched_name when another name matched it,\n"
+      "region, country (the ISO code), country_name, lat_deg, lon_deg, zone, population), or text\n"
+      "for a person (\"München \u2192 Munich, Bavaria, DE ...\"). No match gives one line on stderr and\n"
+      "exit status 1; bad arguments, status 2.\n"
       "\n"
       "Examples:\n"
       "  orbelia-cli places tromso\n"
+      "  orbelia-cli places München --format text\n"
       "  orbelia-cli places 'san jose, cr' --format text\n"
       "  orbelia-cli places --count");
-  parser.addPositionalArgument("QUERY", "The beginning of a place's name.");
+  parser.addPositionalArgument("QUERY", "A place's name, or its beginning.");
   parser.addOptions({
       {"count", "Print the number of places and nothing else."},
       {"limit", "At most N places, 1 to 1000 (default 20).", "N"},

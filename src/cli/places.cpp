@@ -20,6 +20,7 @@ std::string PlaceText(double latDeg, double lonDeg, const NumberFormat& nf) {
 void AppendPlaceJson(std::string& out, const Place& place) {
   out.push_back('{');
   AppendStringField(out, "name", place.name);
+  if (!place.matchedName.empty()) AppendStringField(out, "matched_name", place.matchedName);
   AppendStringField(out, "region", place.admin);
   AppendStringField(out, "country", place.countryCode);
   AppendStringField(out, "country_name", place.country);
@@ -32,14 +33,15 @@ void AppendPlaceJson(std::string& out, const Place& place) {
 
 int RunPlaces(std::string_view query, std::size_t limit, bool json, std::ostream& out, std::ostream& err,
               const NumberFormat& nf, const Gazetteer& gazetteer) {
-  const std::vector<std::size_t> found = gazetteer.search(query, limit);
+  const std::vector<PlaceMatch> found = gazetteer.lookup(query, limit);
   if (found.empty()) {
     err << "orbelia-cli: no place matches " << Echo(query) << std::endl;
     return kStatusFailed;
   }
   std::string buffer;
-  for (const std::size_t i : found) {
-    const Place& place = gazetteer.at(i);
+  for (const PlaceMatch& match : found) {
+    Place place = gazetteer.at(match.index);
+    place.matchedName = match.otherName;
     if (json) {
       AppendPlaceJson(buffer, place);
     } else {

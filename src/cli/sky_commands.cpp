@@ -142,11 +142,12 @@ int Sky(const QStringList& args) {
               "it is (day, civil, nautical or astronomical twilight, night: the Sun's centre above -0.833,\n"
               "-6, -12, -18 degrees), the local mean solar time and the place's Maidenhead locator.\n"
               "\n"
-              "The place is LAT,LON or a name of the built-in list of places (GeoNames cities); a name that\n"
-              "several places bear is taken for the biggest when it has ten times the people of the next,\n"
-              "and otherwise refused with the candidates named. The JSON then names the place taken in a\n"
-              "place object, and the text in its first line. --mode place shows the times in the place's\n"
-              "own zone (the JSON names it in zone).\n"
+              "The place is LAT,LON or a name of the built-in list of places (GeoNames cities), in any\n"
+              "language: the place that the places command lists first, when it leads clearly (the only\n"
+              "one, ten times the people of the next, or a national capital of that name); otherwise it\n"
+              "is refused with the candidates named. The JSON then names the place taken in a place\n"
+              "object, and the text in its first line (\"München \u2192 Munich, Bavaria, DE\"). --mode place\n"
+              "shows the times in the place's own zone (the JSON names it in zone).\n"
               "\n") +
       kInstantHelp +
       "Without --date the first day is that of --at, or today, in the --mode's zone. The days must\n"

@@ -62,6 +62,27 @@ TEST(PlacesCommand, ListsMatchesBiggestFirst) {
   EXPECT_GE(std::stoi(count.out), 20000);
 }
 
+// A place found by its name in another language is shown with it, in the
+// list and wherever a resolved name is echoed.
+TEST(PlacesCommand, ShowsTheOtherNameThatFoundAPlace) {
+  const QJsonObject munich = OneObject(RunCli("places München --limit 1"));
+  EXPECT_EQ("Munich", Str(munich["name"]));
+  EXPECT_EQ("München", Str(munich["matched_name"]));
+  EXPECT_FALSE(OneObject(RunCli("places Munich --limit 1")).contains("matched_name"));
+
+  const Process text = RunCli("places Wien --limit 1 --format text");
+  ASSERT_EQ(0, text.status) << text.err;
+  EXPECT_EQ(0u, text.out.find("Wien \u2192 Vienna, AT  48.2085° N, 16.3721° E  Europe/Vienna")) << text.out;
+
+  const Process sky = RunCli("sky --user München --date 2024-06-21 --format text");
+  ASSERT_EQ(0, sky.status) << sky.err;
+  EXPECT_EQ(0u, sky.out.find("München \u2192 Munich, Bavaria, DE  48.1374° N, 11.5755° E")) << sky.out;
+
+  const QJsonObject path = OneObject(RunCli("path --from Wien --to Praha"));
+  EXPECT_EQ("Wien", Str(path["from"].toObject()["place"].toObject()["matched_name"]));
+  EXPECT_EQ("Prague", Str(path["to"].toObject()["place"].toObject()["name"]));
+}
+
 TEST(PlacesCommand, NoMatchAndBadArguments) {
   const Process none = RunCli("places xqzzyville");
   EXPECT_EQ(1, none.status);
