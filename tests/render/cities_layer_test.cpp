@@ -76,7 +76,7 @@ Drawn draw(const CitySource& source, MapView view = {}, int w = 1000, int h = 50
   maps.view = BaseView::of(ProjectionAt(view, {}, w, h));
   DrawMap(maps, scene, 0, 0, 0, 0, 0.5, PointFormat());
   const MapDrawCache& cache = *maps.drawCache.cache;
-  return {maps.RendBmp, cache.cities.labels(), cache.citiesFrame.avoid};
+  return {maps.RendBmp, cache.cities.labels(), cache.citiesFrame.keep.areas};
 }
 
 TEST(CityClockText, WholeAndHalfHourZonesAcrossMidnight) {
