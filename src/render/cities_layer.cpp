@@ -45,8 +45,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The placed boxes, each with the place it belongs to, found by the cells
-// they cover.
+// Boxes, each with a tag, found by the cells they cover.
 class BoxIndex {
  public:
   BoxIndex(int width, int height)
@@ -66,25 +65,26 @@ class BoxIndex {
     return hit;
   }
 
-  // The first owner after `after` among the boxes r meets; none: SIZE_MAX.
-  std::size_t firstOwnerAfter(const QRect& r, std::size_t after) const {
-    std::size_t first = SIZE_MAX;
+  // The tags of the boxes r meets, each once, into out.
+  void tagsMeeting(const QRect& r, std::vector<std::size_t>& out) const {
+    out.clear();
     each(r, [&](std::vector<Box>& cell) {
       for (const Box& b : cell) {
-        if (b.owner > after && b.owner < first && b.box.intersects(r)) first = b.owner;
+        if (b.box.intersects(r)) out.push_back(b.tag);
       }
     });
-    return first;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
-  void add(const QRect& r, std::size_t owner = 0) {
-    each(r, [&](std::vector<Box>& cell) { cell.push_back({r, owner}); });
+  void add(const QRect& r, std::size_t tag = 0) {
+    each(r, [&](std::vector<Box>& cell) { cell.push_back({r, tag}); });
   }
 
  private:
   struct Box {
     QRect box;
-    std::size_t owner = 0;
+    std::size_t tag = 0;
   };
 
   template <typename F>
@@ -242,18 +242,27 @@ void CitiesLayer::place(const CitiesFrame& frame, const NumberFormat& nf) {
     return nameWidth + nameToTime + timeWidth_ + shadow;
   };
   const int height = th + shadow;
-  // The first places that may be labelled keep their dots and the room
-  // right of them, with the labels' margin, from the labels of the places
-  // before them where these have a choice: a label goes where it takes
-  // none of that room, else where the first place whose room it takes
-  // comes latest. Else a big place's label would take the room of the
-  // capital beside it (London's Paris's, Beijing's Seoul's).
+  // The first places that may be labelled keep their dots and the rooms
+  // right and left of them, with the labels' margin, from the labels of
+  // the places before them where these have a choice: a label goes where
+  // it takes none of those rooms, else where what it takes matters least,
+  // each room of the place ranked k counting 1 / (k + 1). Else a big
+  // place's label would take the room of the capital beside it (London's
+  // Paris's, Seoul's Tokyo's). Tags: 2 k for the room right of place k,
+  // 2 k + 1 for the one left.
   BoxIndex leading(w, h);
+  std::vector<std::size_t> rooms;
   while (shown.size() < most && findNext()) {
     const Candidate& c = shown.back();
-    const int labelLeft = c.x + dot / 2 + 1 + toLabel;  // as a label right of an unmarked dot
-    const QRect room(QPoint(c.x - dot / 2, c.y - th / 2), QPoint(labelLeft + labelWidth(c.city) - 1, c.y - th / 2 + height - 1));
-    leading.add(room.adjusted(-margin, -margin, margin, margin), shown.size() - 1);
+    const std::size_t k = shown.size() - 1;
+    const int reach = dot / 2 + 1 + toLabel;  // from the dot to its label, the dot unmarked
+    const int top = c.y - th / 2;
+    const int bottom = top + height - 1;
+    const int width = labelWidth(c.city);
+    const QRect right(QPoint(c.x - dot / 2, top), QPoint(c.x + reach + width - 1, bottom));
+    const QRect left(QPoint(c.x - reach - width, top), QPoint(c.x + dot / 2, bottom));
+    leading.add(right.adjusted(-margin, -margin, margin, margin), 2 * k);
+    leading.add(left.adjusted(-margin, -margin, margin, margin), 2 * k + 1);
   }
 
   for (std::size_t k = 0; labels_.size() < most && (k < shown.size() || findNext()); ++k) {
@@ -276,24 +285,28 @@ void CitiesLayer::place(const CitiesFrame& frame, const NumberFormat& nf) {
     const int top = y - th / 2;
     // Right of the dot, else left of it, above or below it, else beside it
     // half a line higher or lower: the first place that fits and takes no
-    // room of the places to come, else of those that fit the one whose
-    // first place it takes room from comes latest.
+    // room of the places to come, else of those that fit the one that
+    // takes the least.
     const int right = x + reach + toLabel;
     const int left = x - reach - toLabel - width;
     std::optional<QRect> best;
-    std::size_t bestHides = 0;  // the first place still to come that it hides
+    double bestTakes = 0.0;
     for (const QRect box : {QRect(right, top, width, height), QRect(left, top, width, height),
                             QRect(x - width / 2, y - reach - toLabel - height, width, height),
                             QRect(x - width / 2, y + reach + toLabel, width, height),
                             QRect(right, y - height, width, height), QRect(right, y, width, height),
                             QRect(left, y - height, width, height), QRect(left, y, width, height)}) {
       if (!inside(box) || taken.hits(box) || marks.hits(box)) continue;
-      const std::size_t hides = leading.firstOwnerAfter(box, k);
-      if (!best || hides > bestHides) {
-        best = box;
-        bestHides = hides;
+      leading.tagsMeeting(box, rooms);
+      double takes = 0.0;
+      for (const std::size_t tag : rooms) {
+        if (tag / 2 > k) takes += 1.0 / static_cast<double>(tag / 2 + 1);
       }
-      if (hides == SIZE_MAX) break;
+      if (!best || takes < bestTakes) {
+        best = box;
+        bestTakes = takes;
+      }
+      if (takes == 0.0) break;
     }
     if (best) {
       const QRect box = *best;
