@@ -60,8 +60,9 @@ MapProjection FirstView(const RenderOptions& options, const ObservationState& fi
 
 MapBitmaps PreparedMaps(const RenderOptions& options, int threads, const ObservationState& first,
                         const NumberFormat& nf) {
-  MapBitmaps maps = BuildMapBase(QString::fromStdString(ProductName()), QString::fromStdString(HomeCaption()),
-                                 QSize(options.size.width, options.size.height), threads, options.fit,
+  const QString credit = options.credits ? QString::fromStdString(ProductName()) : QString();
+  const QString home = options.credits ? QString::fromStdString(HomeCaption()) : QString();
+  MapBitmaps maps = BuildMapBase(credit, home, QSize(options.size.width, options.size.height), threads, options.fit,
                                  FirstView(options, first, nf));
   if (options.night == NightStyle::Lights) AddCityLights(maps, threads);
   return maps;
@@ -84,6 +85,8 @@ class FrameRenderer {
     scene_.eclipse = options.eclipse;
     scene_.view = options.view;
     scene_.cities = options.cities;
+    scene_.textRow = options.textRow;
+    scene_.creditRoom = options.credits;
     scene_.path = options.path;
   }
 

@@ -65,6 +65,8 @@ struct RenderOptions {
   bool twilightLines = false;
   bool eclipse = false;  // the Moon's shadow while an eclipse is under way
   MapView view;  // the projection and its centre; sun and moon follow each frame
+  bool textRow = true;  // the time and the Sun's and the Moon's positions along the top
+  bool credits = true;  // the program's name and home page at the top left
   bool cities = false;          // the largest places that fit, with their local times
   std::optional<MapPath> path;  // the great-circle path between two places
 };

@@ -68,7 +68,8 @@ int Render(const QStringList& args) {
       "  orbelia-cli render --cities --night shade --path Tokyo:'San Francisco' --out tokyo-sf.png\n"
       "  orbelia-cli render --projection globe --centre moon --night lights --out earth-from-the-moon.png\n"
       "  orbelia-cli render --projection azimuthal --centre user --user 52.52,13.40 --out berlin.png\n"
-      "  orbelia-cli render --size 3840x2160 --every 10m --out ~/.cache/orbelia/wallpaper.jpg\n"
+      "  orbelia-cli render --size 3840x2160 --night lights --no-text-row --no-credits --every 10m \\\n"
+      "              --out ~/.cache/orbelia/wallpaper.jpg\n"
       "  orbelia-cli render --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z --step 10m --out 'frames/%05d.png'\n"
       "  orbelia-cli render --size 3840x2160 --jobs 2 --from 2024-06-21T00:00:00Z --to 2024-06-22T00:00:00Z \\\n"
       "              --step 1m --out '4k/%05d.jpg'");
@@ -85,9 +86,14 @@ int Render(const QStringList& args) {
       {"every", "Render the present moment now and again at each multiple of DURATION on the clock, "
                 "replacing --out each time, until SIGINT or SIGTERM.", "DURATION"},
       {"no-degree-lines", "Leave out the meridians, parallels, tropics and polar circles."},
-      {"timezone-lines", "Draw the time-zone boundaries."},
+      {"timezone-lines", "Draw the edges of the nominal hour zones: the meridians every 15 degrees at 7.5, 22.5, "
+                         "37.5 ... degrees east and west, where the hour of the longitude changes; not the zones' "
+                         "real borders, which follow countries."},
       {"no-terminator", "Leave out the day/night terminator."},
       {"no-phase", "Leave out the Moon phase panel."},
+      {"no-text-row", "Leave out the text row along the top (the time and the Sun's and the Moon's positions); "
+                      "its band stays clear of lines and labels, so that a desktop panel over it hides none."},
+      {"no-credits", "Leave out the program's name and home page at the top left."},
       {"fit", "For a --size that is not 2:1: stretch (the default), the whole globe stretched to it; crop, the "
               "globe at 2:1 filling the picture, a wider one losing the polar rows and a taller one the sides; or "
               "pad, the whole globe at 2:1, centred between dark bands. The flat map only.", "stretch|crop|pad"},
@@ -101,8 +107,9 @@ int Render(const QStringList& args) {
                   "and the path of totality or annularity; during a lunar eclipse, outline where the Moon is up "
                   "now and at each contact so far, and show the Earth's shadow on the Moon in the phase panel. "
                   "Nothing otherwise."},
-      {"cities", "Draw the largest places whose labels fit, each with its local time (summer time included); "
-                 "larger pictures show more of them."},
+      {"cities", "Draw the biggest places and the countries' capitals whose labels fit, each with its local time "
+                 "(summer time included); larger pictures show more of them, their labels growing with the square "
+                 "root of the picture's scale."},
       {"path", "Draw the great-circle path (the geodesic on the WGS84 ellipsoid) from FROM to TO, each a "
                "LAT,LON or a place name, with both ends marked and the distance and initial bearing by the "
                "start. The first colon that splits it into two known places is taken.", "FROM:TO"},
@@ -134,6 +141,8 @@ int Render(const QStringList& args) {
   options.timeZoneLines = parser.isSet("timezone-lines");
   options.terminator = !parser.isSet("no-terminator");
   options.phase = !parser.isSet("no-phase");
+  options.textRow = !parser.isSet("no-text-row");
+  options.credits = !parser.isSet("no-credits");
   options.degreeMinutes = parser.isSet("dm");
   options.twilightLines = parser.isSet("twilight-lines");
   options.eclipse = parser.isSet("eclipse");

@@ -466,19 +466,39 @@ void Canvas::textOut(int x, int y, const QStaticText& text) {
   state_->painter.drawStaticText(QPoint(x, y), text);
 }
 
-QImage Canvas::textSprite(const QString& text, QRgb color, QRgb shadow, int shadowPx) const {
-  const State& s = *state_;
-  QImage sprite(std::max(1, s.metrics.horizontalAdvance(text) + shadowPx), s.metrics.height() + shadowPx,
+// A text over its shadow on a transparent picture, in a font.
+static QImage textSpriteIn(const QFont& font, const QFontMetrics& metrics, const QString& text, QRgb color,
+                           QRgb shadow, int shadowPx) {
+  QImage sprite(std::max(1, metrics.horizontalAdvance(text) + shadowPx), metrics.height() + shadowPx,
                 QImage::Format_ARGB32_Premultiplied);
   if (sprite.isNull()) return sprite;
   sprite.fill(Qt::transparent);
   QPainter p(&sprite);
-  p.setFont(s.font);
+  p.setFont(font);
   p.setPen(QColor::fromRgb(shadow));
-  p.drawText(QPoint(shadowPx, shadowPx + s.ascent), text);
+  p.drawText(QPoint(shadowPx, shadowPx + metrics.ascent()), text);
   p.setPen(QColor::fromRgb(color));
-  p.drawText(QPoint(0, s.ascent), text);
+  p.drawText(QPoint(0, metrics.ascent()), text);
   return sprite;
+}
+
+QImage Canvas::textSprite(const QString& text, QRgb color, QRgb shadow, int shadowPx) const {
+  return textSpriteIn(state_->font, state_->metrics, text, color, shadow, shadowPx);
+}
+
+struct TextFace::Font {
+  explicit Font(int pixels) : font(canvasFont(pixels)), metrics(font) {}
+  QFont font;
+  QFontMetrics metrics;
+};
+
+TextFace::TextFace(int fontPixels) : font_(std::make_unique<Font>(fontPixels)) {}
+TextFace::~TextFace() = default;
+int TextFace::pixels() const { return font_->font.pixelSize(); }
+int TextFace::width(const QString& text) const { return font_->metrics.horizontalAdvance(text); }
+int TextFace::height() const { return font_->metrics.height(); }
+QImage TextFace::sprite(const QString& text, QRgb color, QRgb shadow, int shadowPx) const {
+  return textSpriteIn(font_->font, font_->metrics, text, color, shadow, shadowPx);
 }
 
 void Canvas::blend(int x, int y, const QImage& sprite) {

@@ -28,6 +28,25 @@ struct PixelWrite {
 // the bundled font. Every operation is clipped to the image, whatever the
 // coordinates. The image must outlive the canvas and must not be replaced
 // or detached while the canvas exists.
+// The bundled font at a size of its own, for labels sized apart from the
+// canvas's text: measured, and drawn onto sprites as Canvas::textSprite.
+class TextFace {
+ public:
+  explicit TextFace(int fontPixels);
+  ~TextFace();
+  TextFace(const TextFace&) = delete;
+  TextFace& operator=(const TextFace&) = delete;
+
+  int pixels() const;
+  int width(const QString& text) const;
+  int height() const;  // the text cell's
+  QImage sprite(const QString& text, QRgb color, QRgb shadow, int shadowPx) const;
+
+ private:
+  struct Font;
+  std::unique_ptr<Font> font_;
+};
+
 class Canvas {
  public:
   // Text in the bundled font at fontPixels pixels (11 on the window's map).

@@ -8,18 +8,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "render/keep_clear.h"
 #include "render/map_projection.h"
 #include "text/number_format.h"
 
 namespace orbelia {
 
 class Canvas;
+class TextFace;
 struct MapGeometry;
 
-// The places the layer draws from, biggest first.
+// The places the layer draws from, the first to be labelled first.
 class CitySource {
  public:
   virtual ~CitySource() = default;
@@ -31,8 +34,14 @@ class CitySource {
   virtual int offsetMinutes(std::size_t i, std::int64_t utcMs) const = 0;
 };
 
-// The gazetteer's places, read on first use.
+// The gazetteer's places, read on first use: the biggest places and the
+// countries' capitals in turn, each biggest first.
 const CitySource& GazetteerCities();
+
+// How much larger the labels are drawn than on the window's map at a
+// scale: the square root of the scale, so that a larger picture shows more
+// places rather than the same places larger.
+double CityLabelScale(const MapGeometry& geometry);
 
 // The local time of a place as the labels show it: "hh:mm" on a 24-hour
 // clock, with the locale's time separator.
@@ -43,10 +52,8 @@ struct CitiesFrame {
   const MapGeometry* geometry = nullptr;
   const CitySource* source = nullptr;
   std::int64_t utcMs = 0;  // ms on the time line
-  int textHeightPx = 0;
-  double topPx = 0.0;         // nothing above this row (the text row's band)
-  std::vector<QRect> avoid;   // other texts and the panel: no label overlaps them
-  std::vector<QRect> marks;   // marks drawn over the layer: no label overlaps them, a dot may lie under one
+  double topPx = 0.0;      // nothing above this row (the text row's band)
+  KeepClear keep;          // what the other layers draw: see KeepClear
 };
 
 // The layer with what it keeps between frames: the placement, made again
@@ -65,9 +72,14 @@ class CitiesLayer {
   };
 
   // Places the labels when the frame's key changed, and sets the clocks.
+  CitiesLayer();
+  ~CitiesLayer();
+  CitiesLayer(const CitiesLayer&) = delete;
+  CitiesLayer& operator=(const CitiesLayer&) = delete;
+
   void prepare(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
   void draw(Canvas& canvas, const MapGeometry& geometry) const;
-  // The labels of the last frame drawn, biggest place first.
+  // The labels of the last frame drawn, in the source's order.
   const std::vector<Label>& labels() const { return labels_; }
   // Where a label's dot is drawn.
   static QRect dotBox(const Label& label, const MapGeometry& geometry);
@@ -89,17 +101,19 @@ class CitiesLayer {
     const CitySource* source = nullptr;
     std::size_t sourceSize = 0;
     std::string timeSeparator;
-    std::vector<QRect> avoid;
-    std::vector<QRect> marks;
+    KeepClear keep;
     bool operator==(const Key&) const = default;
   };
 
-  void place(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
-  void setTimes(Canvas& canvas, const CitiesFrame& frame, const NumberFormat& nf);
+  void place(const CitiesFrame& frame, const NumberFormat& nf);
+  void setTimes(const CitiesFrame& frame, const NumberFormat& nf);
 
   Key key_;
+  std::unique_ptr<TextFace> face_;  // the labels' font, at key_.fontPx
   bool placed_ = false;
   std::vector<Label> labels_;
+  struct Candidate;
+  std::vector<Candidate> candidates_;  // the places in the picture, in the source's order; reused
   int timeWidth_ = 0;  // the widest "hh:mm", measured with each placement
   std::int64_t minute_ = 0;
   bool timesSet_ = false;

@@ -378,12 +378,14 @@ void paintCores(QImage& picture, const std::vector<CoreRun>& cores) {
 }  // namespace
 
 void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& frame, const MapGeometry& geometry,
-                 const ViewRows* rows, double topPx) {
+                 const ViewRows* rows, double topPx, KeepClear* keep) {
   if (frame.kind == precise::EclipseFrame::Kind::None || picture.isNull() || RenderCancelRequested()) return;
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
+  KeepClear unused;
+  KeepClear& boxes = keep != nullptr ? *keep : unused;
   GeoPainter painter(canvas, geometry.projection, geometry.mapX, geometry.mapY, topPx);
   if (frame.kind == precise::EclipseFrame::Kind::Lunar) {
-    drawLunar(canvas, painter, frame, geometry, topPx);
+    drawLunar(canvas, painter, frame, geometry, topPx, boxes);
   } else {
     // The shadow first, then over it the path, clear over the darkened
     // ground, the umbra's spot on the path, and the contours' labels.
@@ -394,8 +396,13 @@ void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& f
     PathLines pathLines;
     if (frame.solar) drawPath(canvas, painter, frame.solar, geometry, topPx, pathLines);
     paintCores(picture, cores);
-    drawCore(picture, canvas, painter, frame, geometry, topPx);
-    labelContours(canvas, painter, frame, geometry, topPx, pathLines);
+    // The umbra as the shadow's pass painted it, where the spot over it
+    // does not reach.
+    QRect painted;
+    for (const CoreRun& r : cores) painted |= QRect(r.x0, r.y, r.x1 - r.x0, 1);
+    boxes.area(painted);
+    drawCore(picture, canvas, painter, frame, geometry, topPx, boxes);
+    labelContours(canvas, painter, frame, geometry, topPx, pathLines, boxes);
   }
   canvas.setPenWidth(geometry.lineWidth());
 }

@@ -11,6 +11,7 @@ namespace orbelia {
 
 class Canvas;
 class ViewRows;
+struct KeepClear;
 struct MapGeometry;
 
 // During a solar eclipse: the penumbra darkened by the covered fraction
@@ -18,8 +19,10 @@ struct MapGeometry;
 // as a dark spot, and the eclipse's central line and limits. During a
 // lunar eclipse: the outline of where the Moon is up. Nothing otherwise.
 // rows: the view's pixels on the Earth (any view but the flat map).
+// keep, when given, gets the boxes of the umbra's spot and of the labels,
+// which the labels drawn later keep clear of.
 void DrawEclipse(QImage& picture, Canvas& canvas, const precise::EclipseFrame& frame, const MapGeometry& geometry,
-                 const ViewRows* rows, double topPx);
+                 const ViewRows* rows, double topPx, KeepClear* keep = nullptr);
 
 // "Total Lunar Eclipse", "Partial Lunar Eclipse" or "Penumbral Lunar
 // Eclipse" during a lunar eclipse; null otherwise.

@@ -18,6 +18,7 @@
 #include "precise/eclipse_shadow.h"
 #include "render/canvas.h"
 #include "render/geo_painter.h"
+#include "render/keep_clear.h"
 #include "render/map_projection.h"
 
 namespace orbelia {
@@ -118,17 +119,19 @@ LatLon horizonPoint(const precise::GeoPoint& centre, double azimuthDeg);
 void drawPath(Canvas& canvas, GeoPainter& painter, const std::shared_ptr<const precise::SolarEclipse>& e,
               const MapGeometry& g, double topPx, PathLines& lines);
 
-// The umbra or antumbra as a dark spot with a bright ring.
+// The umbra or antumbra as a dark spot with a bright ring; its box into keep.
 void drawCore(QImage& picture, Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame,
-              const MapGeometry& g, double topPx);
+              const MapGeometry& g, double topPx, KeepClear& keep);
 
-// The 20, 40, 60 and 80 % labels, clear of the path's lines.
+// The 20, 40, 60 and 80 % labels, clear of the path's lines; their boxes
+// into keep.
 void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
-                   double topPx, const PathLines& pathLines);
+                   double topPx, const PathLines& pathLines, KeepClear& keep);
 
-// During a lunar eclipse: where the Moon is up, and was at each contact.
+// During a lunar eclipse: where the Moon is up, and was at each contact;
+// the contacts' labels' boxes into keep.
 void drawLunar(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
-               double topPx);
+               double topPx, KeepClear& keep);
 
 }  // namespace eclipse_look
 }  // namespace orbelia

@@ -181,6 +181,19 @@ bool crosses(const PathLines& lines, const QRectF& box) {
   return false;
 }
 
+// The box of pixel points; empty for none.
+QRectF boundsOf(const std::vector<PixelF>& points) {
+  if (points.empty()) return {};
+  double x0 = points.front().x, x1 = x0, y0 = points.front().y, y1 = y0;
+  for (const PixelF& p : points) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 // The umbra's colour, or the antumbra's, at the middle of the shadow.
@@ -209,7 +222,7 @@ void drawPath(Canvas& canvas, GeoPainter& painter, const std::shared_ptr<const p
 // the ring outside the dark. Where some of it is hidden (off the Earth, or
 // across the flat map's seam) its outline alone, traced on the Earth.
 void drawCore(QImage& picture, Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame,
-              const MapGeometry& g, double topPx) {
+              const MapGeometry& g, double topPx, KeepClear& keep) {
   constexpr int kOutlinePoints = 48;
   const std::vector<precise::GeoPoint> outline = precise::CoreOutline(frame, kOutlinePoints);
   if (outline.empty()) return;
@@ -244,6 +257,7 @@ void drawCore(QImage& picture, Canvas& canvas, GeoPainter& painter, const precis
       p = r > 0.0 ? PixelF{c.x + dx * to / r, c.y + dy * to / r} : PixelF{c.x + to, c.y};
     }
     fillPolygon(picture, poly, coreFill(frame), topPx);
+    keep.area(boundsOf(poly).adjusted(-0.5 * ring, -0.5 * ring, 0.5 * ring, 0.5 * ring));
     PixelPath path;
     path.points = poly;
     path.points.push_back(poly.front());
@@ -269,13 +283,17 @@ void drawCore(QImage& picture, Canvas& canvas, GeoPainter& painter, const precis
     if (end) {
       traceLine(painter, path, piece, 0, piece.size());
       painter.stroke(path);
+      for (const PixelPath::Run& run : path.runs) {
+        const std::vector<PixelF> shown(path.points.begin() + run.begin, path.points.begin() + run.end);
+        keep.area(boundsOf(shown).adjusted(-0.5 * ring, -0.5 * ring, 0.5 * ring, 0.5 * ring));
+      }
       piece.clear();
     }
   }
 }
 
 void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
-                   double topPx, const PathLines& pathLines) {
+                   double topPx, const PathLines& pathLines, KeepClear& keep) {
   const std::optional<precise::GeoPoint> middle = precise::ShadowCentre(frame);
   if (!middle) return;
   const ContourLabels& labels = ContourLabels::of(canvas, g.fontPixels());
@@ -390,11 +408,12 @@ void labelContours(Canvas& canvas, GeoPainter& painter, const precise::EclipseFr
     const int x = static_cast<int>(std::lround(p.at.x - sprite.width() / 2.0));
     const int y = static_cast<int>(std::lround(p.at.y - sprite.height() / 2.0));
     canvas.blend(x, y, sprite);
+    keep.area(QRect(x, y, sprite.width(), sprite.height()));
   }
 }
 
 void drawLunar(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame& frame, const MapGeometry& g,
-               double topPx) {
+               double topPx, KeepClear& keep) {
   PixelPath path;
   canvas.setPenWidth(g.lineWidth());
   // Where the Moon was up at each contact so far, labelled.
@@ -421,6 +440,7 @@ void drawLunar(Canvas& canvas, GeoPainter& painter, const precise::EclipseFrame&
           continue;
         }
         canvas.blend(x, y, sprite);
+        keep.area(QRect(x, y, sprite.width(), sprite.height()));
         break;
       }
     }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,7 +37,6 @@
 namespace orbelia {
 namespace {
 
-constexpr QRgb kTextRowColor = qRgb(80, 80, 128);
 constexpr QRgb kPhaseTextColor = qRgb(239, 241, 173);
 constexpr QRgb kTwilightLineColor = qRgb(150, 170, 230);
 
@@ -134,34 +134,11 @@ class Layers {
                                  static_cast<double>(sunLon), lights, &maps_.BaseBmp, viewRows(),
                                  ViewRotation::of(view));
     }
-    // Without a base of the picture's size the night was drawn over the
-    // picture itself, and the day's rows under the texts are gone.
-    if (maps_.BaseBmp.size() != maps_.RendBmp.size()) return;
-    // The dark letters of the text row and the credit lines, and of the
-    // meridians' labels along the bottom, need a light ground: under them
-    // the night is no darker than in the middle of civil twilight.
-    // The ground is the same from frame to frame over one base: worked out
-    // once, and each frame only raised to.
-    // Spans in the picture's pixels, kept to the part that shows the map.
-    std::vector<MapDrawCache::GroundSpan>& spans = cache_.groundSpansNow;
-    spans.clear();
-    const QRect& shown = cache_.shown;
-    const auto lighten = [&](QRect r) {
-      r &= shown;
-      for (int y = r.top(); y <= r.bottom(); ++y) spans.push_back({y, r.left(), r.right() + 1});
-    };
-    lighten(QRect(0, 0, w_, g_.px(kTextRowY) + th_ + g_.px(kLabelGap)).translated(shown.topLeft()));
-    // The credit lines are part of the base, so they darken with it.
-    if (!maps_.creditBox.isEmpty()) lighten(maps_.creditBox);
-    // Only the flat map has the row of labels along the bottom.
-    if (scene_.degreeLines && g_.projection.kind() == ProjectionKind::Flat) {
-      lighten(QRect(0, meridianLabelY(), w_, h_ - meridianLabelY()).translated(shown.topLeft()));
-    }
-    const std::vector<QRgb>& ground = cache_.ground(maps_.BaseBmp);
-    std::size_t at = 0;
-    for (const MapDrawCache::GroundSpan& s : spans) {
-      RaiseTo(reinterpret_cast<QRgb*>(maps_.RendBmp.scanLine(s.y)) + s.x0, ground.data() + at, s.x1 - s.x0);
-      at += static_cast<std::size_t>(s.x1 - s.x0);
+    // The credit lines are part of the base and darken with it: drawn
+    // again where the night has darkened them.
+    if (!maps_.creditBox.isEmpty()) {
+      cache_.fixedText(g_.px(kCreditX), g_.px(kCreditY), maps_.creditText, std::nullopt, true);
+      cache_.fixedText(g_.px(kHomeX), g_.px(kHomeY), maps_.homeCaption, std::nullopt, true);
     }
   }
 
@@ -178,26 +155,22 @@ class Layers {
     }
   }
 
-  void eclipse() {
+  void eclipse(KeepClear& keep) {
     const bool flat = g_.projection.kind() == ProjectionKind::Flat;
     // The part that shows the map, as the canvas paints it (the bands of a
     // padded picture left out).
-    DrawEclipse(cache_.view, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop));
-  }
-
-  // The texts the cities and the path's label keep clear of.
-  std::vector<QRect>& textBoxes(const LineLayers& lines) {
-    std::vector<QRect>& boxes = cache_.citiesFrame.avoid;
-    boxes.clear();
-    lines.textBoxes(boxes);
-    return boxes;
+    DrawEclipse(cache_.view, c_, scene_.eclipseFrame, g_, flat ? nullptr : &viewRows(), g_.px(kLinesTop), &keep);
   }
 
   // The band of the text row at the top, where labels do not go.
   double labelTop() const { return g_.px(kTextRowY) + th_ + g_.px(kLabelGap); }
 
-  void preparePath(const std::vector<QRect>& avoid) {
-    cache_.path.prepare(c_, *scene_.path, {&g_, labelTop(), &avoid}, nf_);
+  // The path's label goes first; the cities then keep clear of it and of
+  // the path's ends.
+  void preparePath(KeepClear& keep) {
+    cache_.path.prepare(c_, *scene_.path, {&g_, labelTop(), &keep}, nf_);
+    keep.area(cache_.path.labelBox());
+    for (const QRect& m : cache_.path.marks()) keep.mark(m);
   }
 
   void path() { cache_.path.draw(c_, g_, g_.px(kLinesTop)); }
@@ -207,14 +180,7 @@ class Layers {
     f.geometry = &g_;
     f.source = scene_.citySource != nullptr ? scene_.citySource : &GazetteerCities();
     f.utcMs = scene_.utcMs;
-    f.textHeightPx = th_;
     f.topPx = labelTop();
-    f.marks.clear();
-    if (scene_.path) {
-      // The path's label stands first, and its ends' marks stay clear.
-      if (!cache_.path.labelBox().isEmpty()) f.avoid.push_back(cache_.path.labelBox());
-      f.marks = cache_.path.marks();
-    }
     cache_.cities.prepare(c_, f, nf_);
   }
 
@@ -255,25 +221,33 @@ class Layers {
     c_.setBrushClear();
     c_.setFontColor(kTextRowColor);
     QString& s = cache_.rowText;
+    const bool night = scene_.night != NightStyle::None;
+    const auto put = [&](int x) {
+      if (night) {
+        cache_.fixedText(x, g_.px(kTextRowY), s, kTextRowColor, false);
+      } else {
+        c_.textOut(x, g_.px(kTextRowY), s);
+      }
+    };
 
     s.resize(0);
     appendUtf8(s, cache_.utf8, scene_.gmtText);
     s.append(QLatin1String(" UTC"));
-    c_.textOut(w_ - c_.textWidth(s) - g_.px(kGmtMargin), g_.px(kTextRowY), s);
+    put(w_ - c_.textWidth(s) - g_.px(kGmtMargin));
 
     s.resize(0);
     s.append(QLatin1String("Sun lat: "));
     appendUtf8(s, cache_.utf8, scene_.sunLatText);
     s.append(QLatin1String("  lon: "));
     appendUtf8(s, cache_.utf8, scene_.sunLonText);
-    c_.textOut((w_ - c_.textWidth(s)) / 2 + g_.px(kSunTextShift), g_.px(kTextRowY), s);
+    put((w_ - c_.textWidth(s)) / 2 + g_.px(kSunTextShift));
 
     s.resize(0);
     s.append(QLatin1String("Moon lat: "));
     appendUtf8(s, cache_.utf8, scene_.moonLatText);
     s.append(QLatin1String("  lon: "));
     appendUtf8(s, cache_.utf8, scene_.moonLonText);
-    c_.textOut(g_.px(kMoonTextCentre) - c_.textWidth(s) / 2, g_.px(kTextRowY), s);
+    put(g_.px(kMoonTextCentre) - c_.textWidth(s) / 2);
   }
 
   // Where the phase panel stands: the bottom-left corner.
@@ -403,26 +377,30 @@ void DrawMap(MapBitmaps& maps, const MapScene& scene, Extended sunLat, Extended 
   }
 
   Layers layers(maps, *cache, scene, nf);
+  // What the labels placed later keep clear of, as the layers add it.
+  KeepClear& keep = cache->citiesFrame.keep;
+  keep.clear();
   // prepareRendBmp gave RendBmp the base's size, so the night can draw from it.
   layers.base(scene.night != NightStyle::None && !maps.BaseBmp.isNull());
   if (scene.night != NightStyle::None) layers.night(sunLat, sunLon);
   if (RenderCancelRequested()) return;  // unfinished anyway
   if (scene.twilightLines) layers.twilightLines(sunLat, sunLon);
-  if (scene.eclipse) layers.eclipse();
+  if (scene.eclipse) layers.eclipse(keep);
   LineLayers lines(*cache, scene, phase > -1 ? layers.panelBox() : QRect(),
                    maps.creditBox.translated(-cache->shown.topLeft()));
   if (scene.degreeLines) lines.degreeLines();
   if (scene.timeZoneLines) lines.timeZoneLines();
   if (scene.cities || scene.path) {
-    const std::vector<QRect>& avoid = layers.textBoxes(lines);
-    if (scene.path) layers.preparePath(avoid);
+    lines.keepClear(keep, static_cast<double>(sunLat), static_cast<double>(sunLon), static_cast<double>(moonLat),
+                    static_cast<double>(moonLon));
+    if (scene.path) layers.preparePath(keep);
     if (scene.cities) layers.prepareCities();
     if (scene.cities) layers.cities();
     if (scene.path) layers.path();
   }
   lines.markers(static_cast<double>(sunLat), static_cast<double>(sunLon), static_cast<double>(moonLat),
                 static_cast<double>(moonLon));
-  layers.textRow();
+  if (scene.textRow) layers.textRow();
   if (scene.terminator) lines.terminator();
   if (phase > -1) layers.phasePanel(phase);
   if (scene.userPosition) lines.userPosition();

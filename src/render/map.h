@@ -211,6 +211,12 @@ struct MapScene {
   const CitySource* citySource = nullptr;  // read while cities is on; null: the gazetteer's places (GazetteerCities)
   std::int64_t utcMs = 0;                  // ms on the time line: the cities' clocks (DrawObservation sets it)
   std::optional<MapPath> path;             // the great-circle path from one point to another, when set
+  // The time and the Sun's and the Moon's positions along the top; off,
+  // their band stays clear of lines and labels all the same.
+  bool textRow = true;
+  // Room for the credit lines at the top left (the base draws them): the
+  // flat map's lines there start below them.
+  bool creditRoom = true;
   // The readouts the text row repeats (UTF-8).
   std::string gmtText;
   std::string sunLatText;

@@ -23,12 +23,6 @@ namespace {
 
 constexpr QRgb kCreditColor = qRgb(64, 64, 112);
 
-// The credit lines' corners, pixels of the 1000 x 500 map.
-constexpr int kCreditX = 5;
-constexpr int kCreditY = 2;
-constexpr int kHomeX = 10;
-constexpr int kHomeY = 15;
-
 }  // namespace
 
 MapGeometry MapGeometryOf(int width, int height) {

@@ -2,14 +2,14 @@
 
 #include <QChar>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "render/assets.h"
 #include "render/resample.h"
 
 namespace orbelia {
 namespace {
-
-// Under the texts the night is no darker than at this altitude of the Sun.
-constexpr double kLabelGroundDeg = -3.0;
 
 // The built-in moon pictures' side.
 constexpr int kMoonPictureSize = 50;
@@ -74,23 +74,43 @@ const QStaticText& MapDrawCache::phaseName(const char* name, int& width) {
   return p.text;
 }
 
-const std::vector<QRgb>& MapDrawCache::ground(const QImage& base) {
-  if (base.cacheKey() != groundKey || groundSpansNow != groundSpans) {
-    groundKey = base.cacheKey();
-    groundSpans = groundSpansNow;
-    groundPixels.clear();
-    for (const GroundSpan& s : groundSpans) {
-      const std::size_t at = groundPixels.size();
-      groundPixels.resize(at + static_cast<std::size_t>(s.x1 - s.x0));
-      ShadeRun(groundPixels.data() + at, reinterpret_cast<const QRgb*>(base.constScanLine(s.y)) + s.x0,
-               s.x1 - s.x0, kLabelGroundDeg);
+void MapDrawCache::fixedText(int x, int y, const QString& text, std::optional<QRgb> dayColor, bool keep) {
+  if (text.isEmpty()) return;
+  // The ground's mean brightness (luma) under the text's cell: the dark
+  // letters read down to mid-grey, the light ones below it.
+  constexpr std::int64_t kLightGround = 128;
+  const QRect cell = QRect(x, y, canvas->textWidth(text), th) & QRect(0, 0, view.width(), view.height());
+  std::int64_t sum = 0;
+  for (int j = cell.top(); j <= cell.bottom(); ++j) {
+    const auto* row = reinterpret_cast<const QRgb*>(view.constScanLine(j));
+    for (int i = cell.left(); i <= cell.right(); ++i) {
+      sum += 299 * qRed(row[i]) + 587 * qGreen(row[i]) + 114 * qBlue(row[i]);
     }
   }
-  return groundPixels;
+  const std::int64_t area = static_cast<std::int64_t>(cell.width()) * cell.height();
+  if (area > 0 && sum >= kLightGround * 1000 * area) {
+    if (dayColor) {
+      canvas->setFontColor(*dayColor);
+      canvas->textOut(x, y, text);
+    }
+    return;
+  }
+  const int shadow = geometry.lineWidth();
+  if (!keep) {
+    canvas->blend(x, y, canvas->textSprite(text, kNightTextColor, kNightShadowColor, shadow));
+    return;
+  }
+  auto kept = std::find_if(nightTexts.begin(), nightTexts.end(), [&](const auto& t) { return t.first == text; });
+  if (kept == nightTexts.end()) {
+    nightTexts.emplace_back(text, canvas->textSprite(text, kNightTextColor, kNightShadowColor, shadow));
+    kept = nightTexts.end() - 1;
+  }
+  canvas->blend(x, y, kept->second);
 }
 
 void MapDrawCache::forgetSize() {
   measured = false;
+  nightTexts.clear();
   for (PhaseNameText& p : phaseNames) p = PhaseNameText{};
   nextPhaseName = 0;
   for (QImage& m : moons) m = QImage();

@@ -11,7 +11,9 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/canvas.h"
@@ -90,20 +92,13 @@ class MapDrawCache {
   // does not decode is not tried again each frame.
   QSize lightsTriedFor;
 
-  // The light ground under the texts over the night: pieces of rows, and
-  // the base shaded at kLabelGroundDeg along them, one after another.
-  struct GroundSpan {
-    int y = 0;
-    int x0 = 0;
-    int x1 = 0;
-    bool operator==(const GroundSpan&) const = default;
-  };
-  std::vector<GroundSpan> groundSpansNow;  // this frame's, filled by the night layer
-  // The ground along groundSpansNow, made again when they or the base change.
-  const std::vector<QRgb>& ground(const QImage& base);
-  std::vector<GroundSpan> groundSpans;
-  std::vector<QRgb> groundPixels;
-  qint64 groundKey = 0;
+  // A fixed text with its cell's corner at (x, y), with the night on: in
+  // its day colour where the picture under it is still light (nothing
+  // without one: the base holds the text), else light over its shadow
+  // (kNightTextColor). keep: the text comes back frame after frame, and its
+  // picture is kept at this size.
+  void fixedText(int x, int y, const QString& text, std::optional<QRgb> dayColor, bool keep);
+  std::vector<std::pair<QString, QImage>> nightTexts;
 
  private:
   void forgetSize();

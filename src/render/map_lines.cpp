@@ -15,7 +15,6 @@ namespace orbelia {
 namespace {
 
 constexpr QRgb kGridColor = qRgb(100, 100, 100);
-constexpr QRgb kMeridianLabelColor = qRgb(80, 80, 128);
 constexpr QRgb kParallelLabelColor = qRgb(160, 160, 208);
 constexpr QRgb kLabelShadowColor = qRgb(0, 0, 0);
 constexpr QRgb kAxisColor = qRgb(192, 192, 192);
@@ -31,7 +30,7 @@ constexpr QRgb kUserColor = qRgb(0, 255, 255);
 // take them through MapGeometry::px, never as they stand.
 
 // Lines left of this meridian's place on the default map start lower,
-// below the credit lines.
+// below the credit lines (where the scene keeps room for them).
 constexpr double kLowStartMeridian = -130;
 constexpr int kLowStart = 30;
 constexpr int kHighStart = 17;
@@ -165,22 +164,30 @@ void LineLayers::drawRecorded(ViewLines::Recording& r, F&& stroke) {
   c_.setPixels(r.pixels);
 }
 
+int LineLayers::flatLineTop(int x) const {
+  const double lowX = g_.mapX + g_.mapWidth / 2.0 + g_.mapWidth * kLowStartMeridian / 360.0;
+  return g_.px(x <= lowX && scene_.creditRoom ? kLowStart : kHighStart);
+}
+
 void LineLayers::flatDegreeLines() {
   const int yL = meridianLabelY();
-  const double lowX = g_.mapX + g_.mapWidth / 2.0 + g_.mapWidth * kLowStartMeridian / 360.0;
   c_.setPen(kGridColor, PenStyle::Solid);
-  c_.setFontColor(kMeridianLabelColor);
+  c_.setFontColor(kTextRowColor);
   for (int k = 0; k < kMeridianCount; ++k) {
     const int deg = kFirstMeridian + 15 * k;
     if (onSeam(projection_, deg)) continue;
     const int x = wrapColumn(g_.project(deg, 0).x, g_);
-    c_.MoveTo(x, g_.px(x <= lowX ? kLowStart : kHighStart));
+    c_.MoveTo(x, flatLineTop(x));
     c_.LineTo(x, yL);
     const MapDrawCache::Label& l = cache_.meridians[static_cast<std::size_t>(k)];
     const int xL = x - l.width / 2 + g_.px(kLabelGap);
     // A label is shown whole or not at all: never a "35°" beside the panel.
     if (xL < 0 || xL + l.width > w_ || panel_.intersects(QRect(xL, yL, l.width, th_))) continue;
-    c_.textOut(xL, yL, l.text);
+    if (scene_.night == NightStyle::None) {
+      c_.textOut(xL, yL, l.text);
+    } else {
+      cache_.fixedText(xL, yL, l.text.text(), kTextRowColor, true);
+    }
   }
 
   c_.setFontColor(kParallelLabelColor);
@@ -229,11 +236,10 @@ void LineLayers::timeZoneLines() {
 void LineLayers::flatTimeZoneLines() {
   flatAxes(h_, w_);
 
-  const double lowX = g_.mapX + g_.mapWidth / 2.0 + g_.mapWidth * kLowStartMeridian / 360.0;
   c_.setPen(kZoneColor, PenStyle::Solid);
   for (int i = -12; i <= 12; ++i) {
     const int x = wrapColumn(g_.project(15.0 * i - 7.5, 0).x, g_);
-    c_.MoveTo(x, g_.px(x <= lowX ? kLowStart : kHighStart));
+    c_.MoveTo(x, flatLineTop(x));
     c_.LineTo(x, h_);
   }
 }
@@ -335,21 +341,35 @@ void LineLayers::viewLabels() {
   }
 }
 
-void LineLayers::textBoxes(std::vector<QRect>& out) const {
-  if (!panel_.isEmpty()) out.push_back(panel_);
-  if (!creditBox_.isEmpty()) out.push_back(creditBox_);
+void LineLayers::keepClear(KeepClear& out, double sunLatDeg, double sunLonDeg, double moonLatDeg,
+                           double moonLonDeg) const {
+  // The markers and the cross, each as far as it reaches round its point.
+  const auto mark = [&](double latDeg, double lonDeg, int reach) {
+    atPoint(latDeg, lonDeg, reach, [&](int x, int y) { out.mark(QRect(x - reach, y - reach, 2 * reach + 1, 2 * reach + 1)); });
+  };
+  mark(sunLatDeg, sunLonDeg, markerReach());
+  mark(moonLatDeg, moonLonDeg, markerReach());
+  if (scene_.userPosition) mark(scene_.userPos.Lat, scene_.userPos.Lon, userReach());
+
+  out.area(panel_);
+  out.area(creditBox_);
   if (!scene_.degreeLines) return;
   if (!flat()) {
-    out.insert(out.end(), cache_.lines.labelBoxes.begin(), cache_.lines.labelBoxes.end());
+    for (const QRect& r : cache_.lines.labelBoxes) out.area(r);
     return;
   }
   // The meridians' labels along the bottom, the parallels' down the right.
-  out.emplace_back(0, meridianLabelY(), w_, h_ - meridianLabelY());
+  out.area(QRect(0, meridianLabelY(), w_, h_ - meridianLabelY()));
   int widest = cache_.zeroLabelWidth;
   for (const MapDrawCache::Label& l : cache_.parallels) widest = std::max(widest, l.width);
   const int x = w_ - widest - g_.px(kLabelGap);
-  out.emplace_back(x, 0, w_ - x, h_);
+  out.area(QRect(x, 0, w_ - x, h_));
 }
+
+// How far the markers and the cross reach from their point, outline and
+// line width included.
+int LineLayers::markerReach() const { return std::max(g_.px(kMarkerArm), g_.px(kMarkerDisc)) + g_.lineWidth(); }
+int LineLayers::userReach() const { return g_.px(kUserArm) + 2 * g_.lineWidth(); }
 
 template <typename F>
 void LineLayers::acrossSeam(int x, int reach, F&& draw) const {
@@ -384,7 +404,7 @@ void LineLayers::atPoint(double latDeg, double lonDeg, int reach, F&& draw) cons
 }
 
 void LineLayers::markers(double sunLatDeg, double sunLonDeg, double moonLatDeg, double moonLonDeg) {
-  const int reach = std::max(g_.px(kMarkerArm), g_.px(kMarkerDisc)) + g_.lineWidth();
+  const int reach = markerReach();
   atPoint(moonLatDeg, moonLonDeg, reach, [&](int x, int y) { DrawMarker(c_, x, y, false, g_); });
   atPoint(sunLatDeg, sunLonDeg, reach, [&](int x, int y) { DrawMarker(c_, x, y, true, g_); });
   c_.setBrushClear();
@@ -411,7 +431,7 @@ void LineLayers::userPosition() {
   const int side = g_.lineWidth();
   const int back = (side - 1) / 2;
   c_.setPen(kUserColor, PenStyle::Solid);
-  atPoint(scene_.userPos.Lat, scene_.userPos.Lon, arm + 2 * side, [&](int x, int y) {
+  atPoint(scene_.userPos.Lat, scene_.userPos.Lon, userReach(), [&](int x, int y) {
     c_.MoveTo(x, y - arm);
     c_.LineTo(x, y + arm + 1);
     c_.MoveTo(x - arm, y);

@@ -10,6 +10,7 @@
 
 #include "render/canvas.h"
 #include "render/geo_path.h"
+#include "render/keep_clear.h"
 #include "render/map.h"
 #include "render/map_projection.h"
 
@@ -67,12 +68,15 @@ class LineLayers {
   void terminator();
   void userPosition();
   // Adds the boxes of the texts these layers draw this frame (the grid's
-  // labels, the phase panel, the credit lines): what other labels keep
-  // clear of.
-  void textBoxes(std::vector<QRect>& out) const;
+  // labels, the phase panel, the credit lines) and of the marks they draw
+  // later (the Sun's and the Moon's markers, the user's cross): what other
+  // labels keep clear of.
+  void keepClear(KeepClear& out, double sunLatDeg, double sunLonDeg, double moonLatDeg, double moonLonDeg) const;
 
  private:
   bool flat() const;
+  // Where the flat map's meridian in column x starts.
+  int flatLineTop(int x) const;
   void flatDegreeLines();
   void flatTimeZoneLines();
   void makeGrid();
@@ -88,6 +92,8 @@ class LineLayers {
   void atPoint(double latDeg, double lonDeg, int reach, F&& draw) const;
   template <typename F>
   void acrossSeam(int x, int reach, F&& draw) const;
+  int markerReach() const;
+  int userReach() const;
   ViewLines::Key key() const;
   int meridianLabelY() const;
   // The prime meridian's column and the equator's row on the flat map.

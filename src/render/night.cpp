@@ -16,15 +16,6 @@
 
 namespace orbelia {
 
-namespace {
-
-// Each channel the larger of the two.
-inline QRgb lighter(QRgb p, QRgb q) {
-  return qRgb(std::max(qRed(p), qRed(q)), std::max(qGreen(p), qGreen(q)), std::max(qBlue(p), qBlue(q)));
-}
-
-}  // namespace
-
 using namespace night_internal;
 
 double NightDepth(double altitudeDeg) {
@@ -37,24 +28,6 @@ double NightDepth(double altitudeDeg) {
 
 QRgb ShadePixel(QRgb day, double altitudeDeg) {
   return towardsNight(day, nightLevels()(day), fixed256(NightDepth(altitudeDeg)));
-}
-
-void ShadeRun(QRgb* out, const QRgb* base, int count, double altitudeDeg) {
-  const std::uint32_t depth = fixed256(NightDepth(altitudeDeg));
-  const NightLevels& night = nightLevels();
-  for (int i = 0; i < count; ++i) out[i] = towardsNight(base[i], night(base[i]), depth);
-}
-
-void RaiseTo(QRgb* pixels, const QRgb* floor, int count) {
-  int i = 0;
-#if defined(__SSE2__)
-  for (; i + 4 <= count; i += 4) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(floor + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_max_epu8(p, f));
-  }
-#endif
-  for (; i < count; ++i) pixels[i] = lighter(pixels[i], floor[i]);
 }
 
 void NightLayer::prepare(int width, int height) {

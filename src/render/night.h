@@ -36,14 +36,6 @@ double NightDepth(double altitudeDeg);
 // white's), a little bluer.
 QRgb ShadePixel(QRgb day, double altitudeDeg);
 
-// ShadePixel of count pixels of base, into out.
-void ShadeRun(QRgb* out, const QRgb* base, int count, double altitudeDeg);
-
-// Raises each channel of pixels[i] to at least that of floor[i], for count
-// pixels: with a floor from ShadeRun, a place where the night is to be no
-// darker than at that altitude, whatever the layer drew there.
-void RaiseTo(QRgb* pixels, const QRgb* floor, int count);
-
 class NightShare;
 class ViewRows;
 struct ViewRotation;

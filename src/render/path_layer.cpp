@@ -10,6 +10,7 @@
 #include "geo/geodesic.h"
 #include "render/canvas.h"
 #include "render/geo_painter.h"
+#include "render/keep_clear.h"
 #include "render/map.h"
 #include "text/angle_text.h"
 #include "text/number_text.h"
@@ -176,8 +177,10 @@ void PathLayer::placeLabel(Canvas& canvas, const Frame& frame) {
         box.bottom() >= canvas.height()) {
       continue;
     }
-    if (frame.avoid == nullptr ||
-        std::none_of(frame.avoid->begin(), frame.avoid->end(), [&](const QRect& r) { return r.intersects(box); })) {
+    const auto hits = [&](const std::vector<QRect>& boxes) {
+      return std::any_of(boxes.begin(), boxes.end(), [&](const QRect& r) { return r.intersects(box); });
+    };
+    if (frame.keep == nullptr || (!hits(frame.keep->areas) && !hits(frame.keep->marks))) {
       labelBox_ = box;
       return;
     }

@@ -18,6 +18,7 @@
 namespace orbelia {
 
 class Canvas;
+struct KeepClear;
 struct MapGeometry;
 
 // From one point to another, degrees.
@@ -48,7 +49,7 @@ class PathLayer {
   struct Frame {
     const MapGeometry* geometry = nullptr;
     double topPx = 0.0;              // nothing above this row (the text row's band)
-    const std::vector<QRect>* avoid = nullptr;  // texts the label keeps clear of
+    const KeepClear* keep = nullptr;  // what the label keeps clear of
   };
 
   // Works out the trace, where the ends are marked and where the label

@@ -562,6 +562,58 @@ TEST_F(RenderCommand, CitiesAndPathAsTheWindowDrawsThem) {
   EXPECT_TRUE(written == maps.RendBmp);
 }
 
+// For a wallpaper under a desktop's panel: --no-text-row leaves out the
+// row of texts along the top and --no-credits the credit lines, the rest of
+// the picture as it was; without the credit lines the meridians at the
+// left start as high as the others.
+TEST_F(RenderCommand, WallpaperLeavesOutTheTextRowAndTheCredits) {
+  const auto render = [&](const std::string& options, const char* file) {
+    const Process p = RunCli("render --at 2024-06-21T12:00:00Z " + options + " --out '" + path(file) + "'", "LC_ALL=C");
+    EXPECT_EQ(0, p.status) << p.err;
+    QFile f(QString::fromStdString(path(file)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return DecodePng(f.readAll()).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage all = render("", "all.png");
+  const QImage noRow = render("--no-text-row", "no-row.png");
+  const QImage noCredits = render("--no-credits", "no-credits.png");
+  const QImage neither = render("--no-text-row --no-credits", "neither.png");
+  ASSERT_EQ(QSize(1000, 500), all.size());
+  // The texts' colours (the stems' pixels): the row's, and the credit
+  // lines'.
+  const QRgb row = qRgb(80, 80, 128);
+  const QRgb credit = qRgb(64, 64, 112);
+  const auto count = [](const QImage& image, QRgb color, const QRect& box) {
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      for (int x = box.left(); x <= box.right(); ++x) n += image.pixel(x, y) == (color | 0xff000000u);
+    }
+    return n;
+  };
+  const QRect band(0, 0, 1000, 17);
+  const QRect rowRight(200, 0, 800, 17);  // right of the credit lines
+  const QRect credits(0, 0, 160, 30);
+  EXPECT_GT(count(all, row, rowRight), 10);
+  EXPECT_GT(count(all, credit, credits), 10);
+  EXPECT_EQ(0, count(noRow, row, rowRight));
+  EXPECT_GT(count(noRow, credit, credits), 10);
+  EXPECT_GT(count(noCredits, row, rowRight), 10);
+  EXPECT_EQ(0, count(noCredits, credit, credits));
+  EXPECT_EQ(0, count(neither, row, band) + count(neither, credit, band));
+  // Below the top's band, only the credit lines and the meridians beside
+  // them change.
+  EXPECT_TRUE(noRow.copy(0, 17, 1000, 483) == all.copy(0, 17, 1000, 483));
+  EXPECT_TRUE(noCredits.copy(0, 30, 1000, 470) == all.copy(0, 30, 1000, 470));
+  EXPECT_TRUE(neither.copy(0, 30, 1000, 470) == all.copy(0, 30, 1000, 470));
+  // The meridian at 165 W: from row 30 under the credit lines, else from 17.
+  const QRgb grid = qRgb(100, 100, 100) | 0xff000000u;
+  EXPECT_NE(grid, all.pixel(42, 20));
+  EXPECT_EQ(grid, noCredits.pixel(42, 20));
+  // The band keeps clear of lines as before: nothing at 165 W above row 17.
+  EXPECT_EQ(noCredits.pixel(42, 10), neither.pixel(42, 10));
+  EXPECT_NE(grid, neither.pixel(42, 10));
+}
+
 TEST_F(RenderCommand, ABadChoiceNamesWhatIsAccepted) {
   struct Case {
     const char* args;

@@ -3,9 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "precise/eclipse_shadow.h"
+#include "precise/swiss_engine.h"
+#include "render/canvas.h"
+#include "render/eclipse_layer.h"
+#include "render/keep_clear.h"
 #include "render/map.h"
 #include "render/map_draw_cache.h"
 #include "render/pixel_art.h"
@@ -60,23 +70,32 @@ struct Drawn {
   std::vector<QRect> avoid;
 };
 
+// A plain base for the layers to draw on.
+void plainBase(MapBitmaps& maps, int w = 1000, int h = 500) {
+  maps.BaseBmp = pixeltest::Uniform(w, h, qRgb(12, 34, 56));
+  maps.PhasesBmp = pixeltest::Uniform(147, 56, qRgb(70, 20, 90));
+}
+
+// The scene with the source's places.
+MapScene citiesScene(const CitySource& source, std::int64_t utcMs = kUtcMs) {
+  MapScene scene;
+  scene.cities = true;
+  scene.citySource = &source;
+  scene.utcMs = utcMs;
+  return scene;
+}
+
 Drawn draw(const CitySource& source, MapView view = {}, int w = 1000, int h = 500, std::int64_t utcMs = kUtcMs,
            MapBitmaps* reuse = nullptr) {
   MapBitmaps own;
   MapBitmaps& maps = reuse != nullptr ? *reuse : own;
-  if (maps.BaseBmp.isNull()) {
-    maps.BaseBmp = pixeltest::Uniform(w, h, qRgb(12, 34, 56));
-    maps.PhasesBmp = pixeltest::Uniform(147, 56, qRgb(70, 20, 90));
-  }
-  MapScene scene;
+  if (maps.BaseBmp.isNull()) plainBase(maps, w, h);
+  MapScene scene = citiesScene(source, utcMs);
   scene.view = view;
-  scene.cities = true;
-  scene.citySource = &source;
-  scene.utcMs = utcMs;
   maps.view = BaseView::of(ProjectionAt(view, {}, w, h));
   DrawMap(maps, scene, 0, 0, 0, 0, 0.5, PointFormat());
   const MapDrawCache& cache = *maps.drawCache.cache;
-  return {maps.RendBmp, cache.cities.labels(), cache.citiesFrame.avoid};
+  return {maps.RendBmp, cache.cities.labels(), cache.citiesFrame.keep.areas};
 }
 
 TEST(CityClockText, WholeAndHalfHourZonesAcrossMidnight) {
@@ -150,11 +169,72 @@ TEST(CitiesLayer, BiggerPlaceWinsAndHiddenPlacesAreSkipped) {
             50);
 }
 
-TEST(CitiesLayer, MorePlacesOnALargerPicture) {
+// Labels used to grow with the picture's scale, so that a 3840 x 2160
+// picture showed the places of a 1920 x 1080 one, only larger. They grow
+// with the square root of the scale: the text twice as large at four times
+// the scale, and the places as many as the scale.
+TEST(CitiesLayer, LargerPicturesShowMorePlacesTheirLabelsGrowingAsTheSquareRootOfTheScale) {
   const StandInCities cities = denseCities();
-  const std::size_t small = draw(cities).labels.size();
-  const std::size_t large = draw(cities, {}, 3840, 2160).labels.size();
-  EXPECT_GT(large, 2 * small);
+  struct Case {
+    const char* name;
+    int w, h;
+    double scale;  // min(w / 1000, h / 500)
+  };
+  const Case cases[] = {{"the window's map", 1000, 500, 1.0},
+                        {"1920 x 1080", 1920, 1080, 1.92},
+                        {"2560 x 1440", 2560, 1440, 2.56},
+                        {"3840 x 2160", 3840, 2160, 3.84}};
+  const Drawn window = draw(cities);
+  ASSERT_FALSE(window.labels.empty());
+  const double windowCount = static_cast<double>(window.labels.size());
+  const double windowHeight = window.labels[0].box.height();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Drawn d = draw(cities, {}, c.w, c.h);
+    ASSERT_FALSE(d.labels.empty());
+    EXPECT_NEAR(d.labels[0].box.height() / windowHeight, std::sqrt(c.scale), 0.15);
+    EXPECT_GT(static_cast<double>(d.labels.size()) / windowCount, 0.85 * c.scale);
+  }
+  EXPECT_GT(draw(cities, {}, 3840, 2160).labels.size(), 19 * draw(cities, {}, 1920, 1080).labels.size() / 10);
+}
+
+// The gazetteer offers its biggest places and the countries' capitals in
+// turn: the capitals an atlas names come among the first places, each place
+// once.
+TEST(GazetteerCities, BiggestPlacesAndCapitalsInTurn) {
+  const CitySource& cities = GazetteerCities();
+  std::vector<std::string> first;
+  for (std::size_t i = 0; i < 100; ++i) first.push_back(cities.name(i));
+  const auto rank = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(first.begin(), first.end(), name) - first.begin());
+  };
+  for (const char* capital : {"Tokyo", "Seoul", "Paris", "Berlin", "Rome", "London"}) {
+    EXPECT_LT(rank(capital), 100u) << capital;
+  }
+  // Delhi is among the biggest places (New Delhi is the capital).
+  EXPECT_LT(rank("Delhi"), 20u);
+  // Berlin (3.4 million) before Hamburg (1.8 million), Rome before Milan.
+  EXPECT_EQ(rank("Hamburg"), 100u);
+  EXPECT_EQ(rank("Milan"), 100u);
+  std::set<std::string> seen;
+  std::size_t repeats = 0;
+  for (std::size_t i = 0; i < 1000; ++i) repeats += !seen.insert(cities.name(i) + "|" + std::to_string(cities.position(i).latDeg)).second;
+  EXPECT_EQ(repeats, 0u);
+}
+
+// On a flat 1920 x 1080 and 3840 x 2160 map, the labels of the capitals
+// and the biggest places beside their neighbours.
+TEST(GazetteerCities, CapitalsAndBiggestPlacesAreLabelled) {
+  for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    MapBitmaps maps;
+    const Drawn d = draw(GazetteerCities(), {}, w, h, kUtcMs, &maps);
+    std::set<std::string> shown;
+    for (const CitiesLayer::Label& l : d.labels) shown.insert(l.nameText);
+    for (const char* name : {"Tokyo", "Seoul", "Paris", "Berlin", "Rome", "Delhi", "London", "Moscow", "Beijing"}) {
+      EXPECT_TRUE(shown.count(name)) << name;
+    }
+  }
 }
 
 TEST(CitiesLayer, ClocksRunWithTheInstantWhileTheLabelsStay) {
@@ -174,12 +254,8 @@ TEST(CitiesLayer, KeepClearOfThePathsMarksAndLabel) {
   for (int i = 0; i < 400; ++i) list.push_back({"P" + std::to_string(i), 30.0 + i % 20, -20 + (i / 20) * 2.0, 0});
   const StandInCities cities(std::move(list));
   MapBitmaps maps;
-  maps.BaseBmp = pixeltest::Uniform(1000, 500, qRgb(12, 34, 56));
-  maps.PhasesBmp = pixeltest::Uniform(147, 56, qRgb(70, 20, 90));
-  MapScene scene;
-  scene.cities = true;
-  scene.citySource = &cities;
-  scene.utcMs = kUtcMs;
+  plainBase(maps);
+  MapScene scene = citiesScene(cities);
   scene.path = MapPath{40.42, -3.70, -41.29, 174.78};
   DrawMap(maps, scene, 0, 0, 0, 0, -1, PointFormat());
   const MapDrawCache& cache = *maps.drawCache.cache;
@@ -193,6 +269,74 @@ TEST(CitiesLayer, KeepClearOfThePathsMarksAndLabel) {
     EXPECT_FALSE(l.box.intersects(cache.path.labelBox()));
     for (const QRect& m : cache.path.marks()) EXPECT_FALSE(l.box.intersects(m));
   }
+}
+
+// A small scene over Mexico at the total eclipse of 2024-04-08, strewn
+// with places every two degrees: no label covers the Sun's or the Moon's
+// marker, the user's cross, the umbra, the eclipse's labels or the path's
+// label. Before, the labels kept clear only of the path and the fixed
+// texts, and the place below the Sun had its label across the Sun's star.
+TEST(CitiesLayer, LabelsKeepClearOfTheMarkersTheCrossTheUmbraAndOtherLabels) {
+  const precise::EclipseFrame frame = precise::EclipseFrameAt(precise::JulianDayUt(2024, 4, 8, 18 + 18 / 60.0));
+  ASSERT_EQ(precise::EclipseFrame::Kind::Solar, frame.kind);
+  const double kDeg = 180.0 / std::acos(-1.0);
+  const double sunLat = std::atan2(frame.sunKm[2], std::hypot(frame.sunKm[0], frame.sunKm[1])) * kDeg;
+  const double sunLon = std::atan2(frame.sunKm[1], frame.sunKm[0]) * kDeg;
+  const std::optional<precise::GeoPoint> umbra = precise::ShadowCentre(frame);
+  ASSERT_TRUE(umbra);
+  const TCoord user{30.0f, -90.0f};
+  std::vector<StandInCities::City> list{{"Below the Sun", sunLat, sunLon, 0},
+                                        {"Under the cross", user.Lat, user.Lon, 0},
+                                        {"In the umbra", umbra->latDeg, umbra->lonDeg, 0}};
+  for (int i = 0; i < 21 * 21; ++i) list.push_back({"P" + std::to_string(i), 40.0 - (i / 21) * 2.0, -120.0 + (i % 21) * 2.0, 0});
+  const StandInCities cities(std::move(list));
+
+  MapBitmaps maps;
+  plainBase(maps);
+  MapScene scene = citiesScene(cities);
+  scene.eclipse = true;
+  scene.eclipseFrame = frame;
+  scene.userPosition = true;
+  scene.userPos = user;
+  scene.path = MapPath{15.0, -110.0, 35.0, -85.0};
+  DrawMap(maps, scene, sunLat, sunLon, frame.subMoon.latDeg, frame.subMoon.lonDeg, -1, PointFormat());
+  const MapDrawCache& cache = *maps.drawCache.cache;
+  const std::vector<CitiesLayer::Label>& labels = cache.cities.labels();
+
+  // What must stay clear, from the points themselves: the markers reach 8
+  // pixels from theirs (arms of 7 and the outline), the cross 7, the
+  // umbra's spot 5.
+  const auto around = [](double latDeg, double lonDeg, int reach) {
+    const PixelPoint p = GeoToPixel(lonDeg, latDeg, 1000, 500);
+    return QRect(p.x - reach, p.y - reach, 2 * reach + 1, 2 * reach + 1);
+  };
+  std::vector<std::pair<std::string, QRect>> clear = {
+      {"the Sun", around(sunLat, sunLon, 8)},
+      {"the Moon", around(frame.subMoon.latDeg, frame.subMoon.lonDeg, 8)},
+      {"the cross", around(user.Lat, user.Lon, 7)},
+      {"the umbra", around(umbra->latDeg, umbra->lonDeg, 5)},
+      {"the path's label", cache.path.labelBox()}};
+  ASSERT_FALSE(cache.path.labelBox().isEmpty());
+  // The eclipse's labels, as the layer reports them (its own test checks
+  // that they hold every label it draws).
+  QImage blank = pixeltest::Uniform(1000, 500, qRgb(12, 34, 56));
+  KeepClear eclipse;
+  {
+    Canvas canvas(blank);
+    MapGeometry g = MapGeometryOf(1000, 500);
+    g.projection = ProjectionAt(MapView{}, ViewAnchors{}, g.mapWidth, g.mapHeight);
+    DrawEclipse(blank, canvas, frame, g, nullptr, 17.0, &eclipse);
+  }
+  ASSERT_GE(eclipse.areas.size(), 3u);  // the umbra and some contours' labels
+  for (const QRect& r : eclipse.areas) clear.emplace_back("an eclipse's box", r);
+
+  int near = 0;
+  for (const CitiesLayer::Label& l : labels) {
+    SCOPED_TRACE(l.nameText);
+    for (const auto& [what, box] : clear) EXPECT_FALSE(l.box.intersects(box)) << what;
+    near += QRect(100, 100, 300, 160).contains(l.box);
+  }
+  EXPECT_GE(near, 8);  // the scene has labels to keep clear
 }
 
 TEST(GazetteerCities, BiggestFirstWithEachPlacesOwnSummerTime) {

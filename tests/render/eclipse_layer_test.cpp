@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "precise/swiss_engine.h"
 #include "render/canvas.h"
+#include "render/keep_clear.h"
 #include "render/map.h"
 #include "render/map_view.h"
 #include "render/view_base.h"
@@ -19,6 +21,23 @@ namespace orbelia {
 namespace {
 
 double jd(int y, int mo, int d, int h, int mi) { return precise::JulianDayUt(y, mo, d, h + mi / 60.0); }
+
+// A view of the kind at the size, centred on the Americas but for the flat
+// map; and its pixels on the Earth (none for the flat map).
+struct ViewAt {
+  MapGeometry geometry;
+  std::shared_ptr<const ViewRows> rows;
+};
+ViewAt viewAt(ProjectionKind kind, int w, int h, double centreLatDeg) {
+  MapView view;
+  view.projection = kind;
+  view.centreLatDeg = kind == ProjectionKind::Flat ? 0.0 : centreLatDeg;
+  view.centreLonDeg = kind == ProjectionKind::Flat ? 0.0 : -90.0;
+  ViewAt v{MapGeometryOf(w, h), nullptr};
+  v.geometry.projection = ProjectionAt(view, ViewAnchors{}, v.geometry.mapWidth, v.geometry.mapHeight);
+  if (kind != ProjectionKind::Flat) v.rows = ViewRows::of(kind, v.geometry.mapWidth, v.geometry.mapHeight);
+  return v;
+}
 
 // The kind of each lunar eclipse, as NASA's canon gives it (Espenak,
 // "Five Millennium Canon of Lunar Eclipses"), at its greatest.
@@ -133,6 +152,45 @@ TEST(EclipseLayer, UmbraSpotAndCasedPath) {
   EXPECT_FALSE(picture == before);
 }
 
+// What the layer reports for the labels drawn after it to keep clear of,
+// on the flat map and on a globe: the umbra and every label it drew. The
+// labels' letters and the umbra's ring are the only pixels this light
+// and yellow (the casing of the path is whiter, the contours dimmer).
+TEST(EclipseLayer, ReportsTheUmbraAndItsLabelsToKeepClear) {
+  const precise::EclipseFrame f = precise::EclipseFrameAt(jd(2024, 4, 8, 18, 18));
+  ASSERT_EQ(precise::EclipseFrame::Kind::Solar, f.kind);
+  const std::optional<precise::GeoPoint> middle = precise::ShadowCentre(f);
+  ASSERT_TRUE(middle);
+  for (const ProjectionKind kind : {ProjectionKind::Flat, ProjectionKind::Globe}) {
+    SCOPED_TRACE(ProjectionName(kind));
+    const ViewAt v = viewAt(kind, 1000, 500, 25.0);
+    const MapGeometry& g = v.geometry;
+    QImage picture(1000, 500, QImage::Format_RGB32);
+    picture.fill(qRgb(60, 90, 140));
+    KeepClear keep;
+    {
+      Canvas canvas(picture);
+      DrawEclipse(picture, canvas, f, g, v.rows.get(), 17.0, &keep);
+    }
+    EXPECT_TRUE(keep.marks.empty());
+    const auto kept = [&](int x, int y) {
+      return std::any_of(keep.areas.begin(), keep.areas.end(), [&](const QRect& r) { return r.contains(x, y); });
+    };
+    int lettersAndRing = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        if (qRed(p) <= 230 || qGreen(p) <= 190 || qBlue(p) >= 180) continue;
+        ++lettersAndRing;
+        EXPECT_TRUE(kept(x, y)) << x << ", " << y;
+      }
+    }
+    EXPECT_GT(lettersAndRing, 50);
+    const std::optional<PixelF> at = g.projection.forward(middle->latDeg, middle->lonDeg);
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(kept(static_cast<int>(at->x), static_cast<int>(at->y)));
+  }
+}
 
 // The path's lines are kept from frame to frame of one eclipse in one view
 // and their pixels set again from the second frame on: every frame the
@@ -145,19 +203,12 @@ TEST(EclipseLayer, KeptPathDrawsAsTheFirstFrame) {
     ProjectionKind kind;
   };
   const auto draw = [&](const Look& look) {
-    MapView view;
-    view.projection = look.kind;
-    view.centreLatDeg = look.kind == ProjectionKind::Flat ? 0.0 : 30.0;
-    view.centreLonDeg = look.kind == ProjectionKind::Flat ? 0.0 : -90.0;
     // A size of its own, so that no other test has drawn this path before.
-    MapGeometry g = MapGeometryOf(900, 450);
-    g.projection = ProjectionAt(view, ViewAnchors{}, g.mapWidth, g.mapHeight);
-    const std::shared_ptr<const ViewRows> rows =
-        look.kind == ProjectionKind::Flat ? nullptr : ViewRows::of(look.kind, g.mapWidth, g.mapHeight);
+    const ViewAt v = viewAt(look.kind, 900, 450, 30.0);
     QImage picture(900, 450, QImage::Format_RGB32);
     picture.fill(qRgb(60, 90, 140));
     Canvas canvas(picture);
-    DrawEclipse(picture, canvas, f, g, rows.get(), 15.0);
+    DrawEclipse(picture, canvas, f, v.geometry, v.rows.get(), 15.0);
     return picture;
   };
   const Look flat{"flat", ProjectionKind::Flat};

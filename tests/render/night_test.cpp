@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -334,28 +335,6 @@ TEST(NightLayer, NoneOrMissingLightsLeaveWhatTheyShould) {
   }
 }
 
-// Seven pixels, so that the four-wide path and the tail both run; each
-// channel on its own is raised to the floor, never lowered; the floor is
-// the shade at that altitude, pixel by pixel.
-TEST(NightLayer, RaiseToLiftsEachChannelToTheFloor) {
-  const std::array<QRgb, 7> base = {kWhite, kGrey, qRgb(200, 10, 90), qRgb(0, 0, 0),
-                                    kWhite, qRgb(30, 240, 60), qRgb(255, 0, 128)};
-  std::array<QRgb, 7> pixels = {qRgb(0, 0, 0), qRgb(255, 0, 128), kGrey, qRgb(9, 9, 9),
-                                qRgb(250, 20, 250), qRgb(0, 0, 0), qRgb(1, 2, 3)};
-  const std::array<QRgb, 7> before = pixels;
-  std::array<QRgb, 7> floors{};
-  ShadeRun(floors.data(), base.data(), 7, -3.0);
-  RaiseTo(pixels.data(), floors.data(), 7);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const QRgb floor = ShadePixel(base[i], -3.0);
-    EXPECT_EQ(floor, floors[i]) << "pixel " << i;
-    EXPECT_EQ(qRgb(std::max(qRed(before[i]), qRed(floor)), std::max(qGreen(before[i]), qGreen(floor)),
-                   std::max(qBlue(before[i]), qBlue(floor))),
-              pixels[i])
-        << "pixel " << i;
-  }
-}
-
 // Given a base, the layer draws the picture from it, whatever the picture
 // held, and over an unchanged base it works the full night out once and
 // copies it from the second frame on; with the helper thread it draws half
@@ -474,54 +453,74 @@ TEST(NightOnTheMap, NullBaseWithTheNightOnDrawsOverThePicture) {
   }
 }
 
-// Over the night, the meridians' labels along the bottom and the credit
-// lines at the top left keep a light ground, as the text row at the top
-// does, and only with the night on and the labels there: the ground under
-// them is no darker than the shade at -3 degrees. Before, they sat on the
-// night's dark ice.
-TEST(NightOnTheMap, LabelsAndCreditLinesKeepALightGround) {
+// The texts over the night (the text row, the credit lines, the meridians'
+// labels along the bottom) used to stand on the night lifted to twilight,
+// which drew hard bright bars across the polar ice. Now the night under
+// and between them is the night, and each text has a ground of its own:
+// light letters over their shadow where the night has darkened the
+// ground, the day's dark letters where the ground is still light.
+TEST(NightOnTheMap, TextsKeepTheNightUnderThemAndReadOverIt) {
   const SubSolar december{-23.44, 0.0};  // the Antarctic by day, the Arctic in polar night
-  const SubSolar june{23.44, 0.0};       // the Antarctic in polar night
+  const SubSolar june{23.44, 0.0};       // the Antarctic in polar night, the Arctic by day
   MapBitmaps maps = BuildMapBitmaps(QStringLiteral("Orbelia - Sun & Moon Map"), QStringLiteral("www.example.org"));
-  const QImage& base = maps.BaseBmp;
-  // The share of the pixels in the box that are at least as light as the
-  // floor, channel by channel.
-  const auto lightShare = [&](const QRect& box) {
-    int lit = 0;
+  const QImage base = maps.BaseBmp.copy();
+  const auto luma = [](QRgb p) { return (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000; };
+  // Pixels of the box off the full night over the base (a level or two
+  // lighter at the end of astronomical twilight is the night).
+  const auto offNight = [&](const QRect& box) {
+    int off = 0;
     for (int y = box.top(); y <= box.bottom(); ++y) {
       for (int x = box.left(); x <= box.right(); ++x) {
-        const QRgb floor = ShadePixel(base.pixel(x, y), -3.0);
-        const QRgb p = maps.RendBmp.pixel(x, y);
-        lit += qRed(p) >= qRed(floor) && qGreen(p) >= qGreen(floor) && qBlue(p) >= qBlue(floor);
+        off += !Near(ShadePixel(base.pixel(x, y), -90), maps.RendBmp.pixel(x, y), 2);
       }
     }
-    return static_cast<double>(lit) / (box.width() * box.height());
+    return off;
+  };
+  const auto brightest = [&](const QRect& box) {
+    int most = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      for (int x = box.left(); x <= box.right(); ++x) most = std::max(most, luma(maps.RendBmp.pixel(x, y)));
+    }
+    return most;
   };
   MapScene scene;
   scene.night = NightStyle::Shade;
+  scene.gmtText = "2024-12-21 12:00:00";
+  scene.sunLatText = "-23.440000 \u00b0";
+  scene.sunLonText = "0.000000 \u00b0";
+  scene.moonLatText = "60.000000 \u00b0";
+  scene.moonLonText = "100.000000 \u00b0";
+
+  Draw(maps, scene, december);
+  // Between the Moon's and the Sun's texts (left of the prime meridian),
+  // and right of the second credit line (between two meridians), the
+  // night is the Arctic's; before, it was lifted to twilight.
+  EXPECT_EQ(0, offNight(QRect(450, 0, 45, 17)));
+  ASSERT_LT(maps.creditBox.right(), 160);
+  EXPECT_EQ(0, offNight(QRect(170, 17, 35, 12)));
+  // The texts there are light over the dark ground.
+  for (const QRect& text : {QRect(880, 2, 115, 13), QRect(600, 2, 100, 13), QRect(5, 2, 130, 13),
+                            QRect(10, 15, 100, 13)}) {
+    SCOPED_TRACE(text.x());
+    EXPECT_GT(brightest(text), 150);
+  }
+
+  // In June the row stands on the Arctic's day: the day's dark letters,
+  // the picture as without the night.
   Draw(maps, scene, june);
-  // The label row's last rows, right of the phase panel: under the
-  // labels' text but not the grid.
-  EXPECT_GT(lightShare(QRect(160, 496, 840, 3)), 0.9);
-  // In the night proper, above the row, the ice stays dark.
+  const QImage night = maps.RendBmp.copy(0, 0, 1000, 17);
+  scene.night = NightStyle::None;
+  Draw(maps, scene, june);
+  EXPECT_EQ(night, maps.RendBmp.copy(0, 0, 1000, 17));
+  // The meridians' labels along the bottom, over the Antarctic's night:
+  // the night between them, light letters.
+  scene.night = NightStyle::Shade;
+  Draw(maps, scene, june);
+  const int labelRow = 500 - 13 - 2;
+  EXPECT_EQ(0, offNight(QRect(186, labelRow, 9, 15)));     // between "-120°" and "-105°"
+  EXPECT_GT(brightest(QRect(198, labelRow, 25, 13)), 150);  // "-105°"
+  // Above the row the ice is the night's.
   EXPECT_EQ(ShadePixel(base.pixel(730, 470), -90), maps.RendBmp.pixel(730, 470));
-
-  // The second credit line, below the text row, in the Arctic's night.
-  Draw(maps, scene, december);
-  ASSERT_FALSE(maps.creditBox.isEmpty());
-  EXPECT_GT(lightShare(QRect(0, 18, maps.creditBox.right() + 1, maps.creditBox.bottom() - 17)), 0.7);
-  // Beside it the night is the night.
-  EXPECT_EQ(ShadePixel(base.pixel(maps.creditBox.right() + 20, 24), -90),
-            maps.RendBmp.pixel(maps.creditBox.right() + 20, 24));
-
-  // Without degree lines there are no labels to lighten for.
-  scene.degreeLines = false;
-  Draw(maps, scene, june);
-  EXPECT_EQ(ShadePixel(base.pixel(730, 497), -90), maps.RendBmp.pixel(730, 497));
-  // By day the row is the day map's.
-  scene.degreeLines = true;
-  Draw(maps, scene, december);
-  EXPECT_EQ(base.pixel(730, 497), maps.RendBmp.pixel(730, 497));
 }
 
 // The twilight lines follow the small circles 96, 102 and 108 degrees from

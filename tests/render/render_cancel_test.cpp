@@ -90,7 +90,6 @@ TEST(RenderCancel, EachPassLeavesThePictureUntouchedOnceAskedToStop) {
          CitiesFrame frame;
          frame.geometry = &flat;
          frame.source = &GazetteerCities();
-         frame.textHeightPx = 12;
          CitiesLayer layer;
          layer.prepare(canvas, frame, PointFormat());
          layer.draw(canvas, flat);
