@@ -1,5 +1,6 @@
-// The places: loading the list, a type-ahead search per keystroke, the
-// nearest place to a point, a zone's offset, and a path's geodesics.
+// The places: loading the list, a type-ahead search per keystroke, a name
+// taken, the nearest place to a point, a zone's offset, and a path's
+// geodesics.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "geo/geodesic.h"
 #include "places/gazetteer.h"
 #include "places/places_data.h"
+#include "text/input_error.h"
 #include "platform/zone_clock.h"
 
 namespace orbelia {
@@ -46,6 +48,25 @@ void BM_TypeAheadNoMatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(g.search("xqzzy", 10));
 }
 BENCHMARK(BM_TypeAheadNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One name as --user takes it: whole names in several languages and
+// scripts, narrowed by a region's code or a country's name, and one that
+// several places bear (refused with its candidates).
+void BM_ResolvePlace(benchmark::State& state) {
+  static const char* const kNames[] = {"München", "Paris, TX", "Москва", "東京都", "St. Petersburg",
+                                       "Köln, Deutschland", "Frankfurt", "Springfield"};
+  const Gazetteer& g = Gazetteer::Shared();
+  const NumberFormat nf = PointFormat();
+  std::size_t k = 0;
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(ResolvePlace(kNames[k % std::size(kNames)], nf, &g));
+    } catch (const InputError&) {
+    }
+    ++k;
+  }
+}
+BENCHMARK(BM_ResolvePlace)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The nearest place to points spread evenly over the sphere (the open
 // ocean included, where the search widens most).

@@ -125,7 +125,8 @@ std::map<char32_t, std::string> MakeFolds() {
   std::map<char32_t, std::string> folds;
   const std::pair<gunichar, gunichar> ranges[] = {
       {0x0080, 0x024F}, {0x02B0, 0x02FF}, {0x0300, 0x036F}, {0x0370, 0x058F},
-      {0x1E00, 0x1FFF}, {0x200B, 0x201B}, {0x2032, 0x2032}, {0x2060, 0x2060}, {0xFEFF, 0xFF5E}};
+      {0x1E00, 0x1FFF}, {0x2000, 0x201B}, {0x202F, 0x202F}, {0x2032, 0x2032}, {0x205F, 0x2060},
+      {0x3000, 0x3000}, {0xFEFF, 0xFF5E}};
   for (const auto& [first, last] : ranges) {
     for (gunichar c = first; c <= last; ++c) {
       if (!g_unichar_validate(c) || g_unichar_type(c) == G_UNICODE_UNASSIGNED) continue;

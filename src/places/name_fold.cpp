@@ -55,8 +55,7 @@ void AppendFolded(std::string& out, std::string_view text, CharFold fold) {
   };
   const auto ascii = [&](char c) {
     switch (c) {
-      case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
-      case '-': case ',': case '/': case '(': case ')':
+      case ' ': case '-': case ',': case '/': case '(': case ')':
         blank = out.size() > start;
         return;
       case '\'': case '`': case '.':
@@ -67,7 +66,9 @@ void AppendFolded(std::string& out, std::string_view text, CharFold fold) {
   };
   for (std::size_t p = 0; p < text.size();) {
     const char32_t c = NextCodePoint(text, p);
-    if (c < 0x80) {
+    if (c < 0x20 || c == 0x7F) {
+      ascii(' ');  // a control character parts words, as a blank does
+    } else if (c < 0x80) {
       ascii(static_cast<char>(c));
     } else if (c == 0xA0) {
       ascii(' ');

@@ -15,7 +15,8 @@ namespace orbelia {
 using CharFold = const char* (*)(char32_t c);
 
 // Appends text folded: lower case and without accents, through fold;
-// hyphens, commas, slashes and brackets are blanks, and apostrophes and
+// control characters, hyphens, commas, slashes and brackets are blanks,
+// and apostrophes and
 // full stops go ("Saint-Étienne" and "saint etienne" fold alike, as do
 // "Tol'yatti" and "Tolyatti", "Washington D.C." and "washington dc"). Runs
 // of blanks become one, and blanks at the ends go.

@@ -18,14 +18,29 @@ using namespace orbelia;
 
 namespace {
 
-// The biggest few thousand places of the built-in list, with every
-// country's and region's other names: the real names, each query cheap.
+// A few dozen places of the built-in list, with every country's and
+// region's other names: the biggest, a sample of the rest, and those that
+// the rules for telling places apart are about. Real names, each query
+// cheap.
 const Gazetteer& Places() {
   static const Gazetteer places = [] {
+    static const std::set<std::string_view> kNamed = {
+        "Ashford",  "Malkapur",   "Malk\u0101pur", "Brookhaven", "North Atlanta", "Yamagata",
+        "Burgdorf, Hanover", "Bonga", "Saint Petersburg", "St. Petersburg", "Saint Charles", "St. Charles",
+        "Washington", "Washington D.C.", "Wellington", "Portland", "Paris", "Frankfurt am Main",
+        "Frankfurt (Oder)", "Saint-Denis"};
     const std::string_view table(places_data::kTable, places_data::kTableSize);
-    std::size_t end = 0;
-    for (int line = 0; line < 3000 && end != std::string_view::npos; ++line) end = table.find('\n', end + 1);
-    return Gazetteer(table.substr(0, end), std::string_view(places_data::kAreas, places_data::kAreasSize));
+    std::string some;
+    std::size_t line = 0;
+    for (std::size_t start = 0; start < table.size(); ++line) {
+      const std::size_t end = std::min(table.find('\n', start), table.size());
+      const std::string_view text = table.substr(start, end - start);
+      if (line < 10 || line % 1000 == 0 || kNamed.count(text.substr(0, text.find('\t'))) != 0) {
+        some.append(text).push_back('\n');
+      }
+      start = end + 1;
+    }
+    return Gazetteer(some, std::string_view(places_data::kAreas, places_data::kAreasSize));
   }();
   return places;
 }
@@ -50,14 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const NumberFormat nf = (selector & 0x80) != 0 ? CommaFormat() : PointFormat();
   const std::size_t limit = (selector & 0x1F) + 1;
   const std::string_view text = input.rest();
+  if (text.size() > 256) return 0;  // longer than any name typed; each part after a comma is a search
   const Gazetteer& g = Places();
   CheckFolded(text);
 
   // The list: in order of kind, without repeats, within the limit, and its
   // first entries whatever the limit.
   const std::vector<PlaceMatch> all = g.lookup(text, g.size());
-  const std::vector<PlaceMatch> some = g.lookup(text, limit);
-  FUZZ_CHECK(some.size() == std::min(limit, all.size()));
+  const std::vector<PlaceMatch> some = (selector & 0x40) != 0 ? g.lookup(text, limit) : all;
+  if ((selector & 0x40) != 0) FUZZ_CHECK(some.size() == std::min(limit, all.size()));
   std::set<std::size_t> seen;
   for (std::size_t k = 0; k < all.size(); ++k) {
     FUZZ_CHECK(all[k].index < g.size());

@@ -111,6 +111,9 @@ TEST(Gazetteer, FoldsPunctuationAsNamesAreTyped) {
       {"Burgdorf, Hanover", "burgdorf hanover"},
       {"Mexiko\u2013Stadt", "mexiko stadt"},
       {"Riha\u200E", "riha"},
+      {"Bo\x01\x7F", "bo"},  // as --user trims them: the fuzz target's first finding
+      {"New\x01York", "new york"},
+      {"Hong\u3000Kong\u2009", "hong kong"},
       {"\u2014 - ", ""},
   };
   for (const Case& c : cases) {
